@@ -1,0 +1,152 @@
+#include "main/assets.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace assets {
+
+SurfacePtr bg_main_menu, bg_game, bg_game_mask, bg_win, bg_lose, bg_curtain;
+SurfacePtr instr1, instr2, instr3, instr4, instr5;
+std::vector<std::pair<std::string, std::unique_ptr<Sound>>> notes;
+std::unique_ptr<Sound> hover_sound, click_sound, win_sound, lose_sound;
+double volume = 0.5;
+std::string current_note = "pause";
+
+namespace {
+
+// Decoded pictures by path, for the characters' frame sets.
+std::map<std::string, Picture> picture_cache;
+
+// The note files in catalogue order.
+const char* const NOTE_NAMES[] = {"a#3", "a#4", "a4",  "c4", "c5", "d#4",
+                                  "d4",  "e4",  "f4", "g#4", "g4", "pause"};
+
+int to_mixer_volume(double v) {
+    return static_cast<int>(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME + 0.5);
+}
+
+}  // namespace
+
+Sound::Sound(const std::string& path) {
+    chunk_ = Mix_LoadWAV(path.c_str());
+    if (!chunk_) throw StartupError("cannot load " + path + ": " + Mix_GetError());
+}
+
+Sound::~Sound() {
+    // Channels still playing this chunk must let go of it before it is freed.
+    int channels = Mix_AllocateChannels(-1);
+    for (int c = 0; c < channels; ++c)
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk_) Mix_HaltChannel(c);
+    Mix_FreeChunk(chunk_);
+}
+
+void Sound::set_volume(double v) { volume_ = std::clamp(v, 0.0, 1.0); }
+
+int Sound::play() {
+    // The volume belongs to the channel of this instance, set before it starts,
+    // so later volume changes never reach instances already sounding.
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) return -1;
+    Mix_Volume(channel, to_mixer_volume(volume_));
+    return Mix_PlayChannel(channel, chunk_, 0);
+}
+
+void Sound::fadeout(int ms) {
+    int channels = Mix_AllocateChannels(-1);
+    for (int c = 0; c < channels; ++c)
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk_) Mix_FadeOutChannel(c, ms);
+}
+
+SurfacePtr load_picture(const std::string& path, const SDL_Surface* target) {
+    SurfacePtr raw(IMG_Load(path.c_str()));
+    if (!raw) throw StartupError("cannot load " + path + ": " + IMG_GetError());
+    bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
+    SurfacePtr converted;
+    if (target && !has_alpha)
+        converted.reset(SDL_ConvertSurface(raw.get(), target->format, 0));
+    else
+        converted.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) throw StartupError("cannot convert " + path + ": " + SDL_GetError());
+    if (has_alpha) SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_BLEND);
+    return converted;
+}
+
+Picture shared_picture(const std::string& path) {
+    auto found = picture_cache.find(path);
+    if (found != picture_cache.end()) return found->second;
+    Picture picture(load_picture(path, nullptr).release(), SurfaceDeleter());
+    picture_cache.emplace(path, picture);
+    return picture;
+}
+
+void load_catalogue(const SDL_Surface* target) {
+    bg_main_menu = load_picture("images/main_menu.jpg", target);
+    bg_game = load_picture("images/background.jpg", target);
+    // Read pixel by pixel by the walk test, so kept in one known format.
+    bg_game_mask = load_picture("images/background_mask.png", nullptr);
+    bg_win = load_picture("images/win_screen.jpg", target);
+    bg_lose = load_picture("images/lose_screen.jpg", target);
+    bg_curtain = load_picture("images/curtain.jpg", target);
+    instr1 = load_picture("images/instruction1.jpg", target);
+    instr2 = load_picture("images/instruction2.jpg", target);
+    instr3 = load_picture("images/instruction3.jpg", target);
+    instr4 = load_picture("images/instruction4.jpg", target);
+    instr5 = load_picture("images/instruction5.jpg", target);
+
+    notes.clear();
+    for (const char* name : NOTE_NAMES)
+        notes.emplace_back(name, std::make_unique<Sound>(std::string("sounds/") + name + ".ogg"));
+    hover_sound = std::make_unique<Sound>("sounds/e4.ogg");
+    click_sound = std::make_unique<Sound>("sounds/g4.ogg");
+    win_sound = std::make_unique<Sound>("sounds/win.ogg");
+    lose_sound = std::make_unique<Sound>("sounds/lose.ogg");
+}
+
+void unload_catalogue() {
+    for (SurfacePtr* p : {&bg_main_menu, &bg_game, &bg_game_mask, &bg_win, &bg_lose, &bg_curtain,
+                          &instr1, &instr2, &instr3, &instr4, &instr5})
+        p->reset();
+    notes.clear();
+    hover_sound.reset();
+    click_sound.reset();
+    win_sound.reset();
+    lose_sound.reset();
+    picture_cache.clear();
+}
+
+void init_assets() {
+    volume = 0.5;
+    current_note = "pause";
+}
+
+Sound& note_sound(const std::string& note) {
+    for (auto& [name, sound] : notes)
+        if (name == note) return *sound;
+    throw std::out_of_range("no sound for note " + note);
+}
+
+void play_note(const std::string& note) {
+    // Without a loaded catalogue (rule tests) only the bookkeeping happens.
+    if (!notes.empty()) {
+        note_sound(current_note).fadeout(100);
+        Sound& sound = note_sound(note);
+        sound.set_volume(volume);
+        sound.play();
+    }
+    current_note = note;
+}
+
+void play_sound(Sound& sound) {
+    sound.set_volume(volume);
+    sound.play();
+}
+
+void play_blip(Sound& sound) {
+    play_sound(sound);
+    sound.fadeout(200);
+}
+
+}  // namespace assets

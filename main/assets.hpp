@@ -1,0 +1,74 @@
+// The asset catalogue: every picture and sound loaded at start-up, and the
+// rules for playing sounds at the program-wide volume.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/common.hpp"
+
+namespace assets {
+
+// A loaded sound effect. Its volume applies to the next instance started,
+// never to instances already sounding (each instance gets its own channel).
+class Sound {
+public:
+    explicit Sound(const std::string& path);  // throws StartupError
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+    ~Sound();
+
+    void set_volume(double v);  // 0..1
+    double get_volume() const { return volume_; }
+    // Starts one instance on a free channel; returns the channel or -1 when
+    // every channel is busy.
+    int play();
+    // Fades every instance of this sound still sounding to silence over ms.
+    void fadeout(int ms);
+    Mix_Chunk* chunk() const { return chunk_; }
+
+private:
+    Mix_Chunk* chunk_ = nullptr;
+    double volume_ = 1.0;
+};
+
+// Pictures held for the whole run (converted to the window's pixel format
+// when a window exists; the walk mask stays ARGB8888 so it can be read).
+extern SurfacePtr bg_main_menu, bg_game, bg_game_mask, bg_win, bg_lose, bg_curtain;
+extern SurfacePtr instr1, instr2, instr3, instr4, instr5;
+
+// Keyed by note name, in load order; "pause" included.
+extern std::vector<std::pair<std::string, std::unique_ptr<Sound>>> notes;
+extern std::unique_ptr<Sound> hover_sound, click_sound, win_sound, lose_sound;
+
+extern double volume;              // 0..1, applied at each start of a sound
+extern std::string current_note;  // the note name last started by play_note
+
+// Loads a picture; throws StartupError naming the file and SDL_image's reason.
+// PNGs keep per-pixel alpha; every picture is converted once to the format of
+// `target` (the window surface), or to ARGB8888 when target is null.
+SurfacePtr load_picture(const std::string& path, const SDL_Surface* target);
+
+// The picture at `path`, decoded once and then shared by every creature,
+// Zindi and the aura (same pixels as loading it anew each time).
+Picture shared_picture(const std::string& path);
+
+// Every picture and sound of the catalogue, in the catalogue's order.
+void load_catalogue(const SDL_Surface* target);
+// Drops everything loaded (before the media layer is shut down).
+void unload_catalogue();
+// Start values of volume and current_note.
+void init_assets();
+
+Sound& note_sound(const std::string& note);  // throws std::out_of_range
+// Fades the current note over 100 ms and starts `note` at the current volume.
+void play_note(const std::string& note);
+// Sets the sound's volume to `volume` and starts it once.
+void play_sound(Sound& sound);
+// A button blip: play_sound, then fade it out over 200 ms at once.
+void play_blip(Sound& sound);
+
+}  // namespace assets

@@ -1,0 +1,168 @@
+// Start-up, the frame loop and shut-down: the only place that talks to the
+// operating system's window, clock, event queue and audio device.
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "main/assets.hpp"
+#include "main/shell.hpp"
+#include "notefall/notefall.hpp"
+#include "ui/draw.hpp"
+#include "ui/menu.hpp"
+#include "world/swarm.hpp"
+
+namespace shell {
+
+namespace {
+
+const char* const ICON_PATH = "images/munchbug_blue_left_fly1.png";
+// Small, so a key's note is heard promptly (about 12 ms at 44.1 kHz).
+constexpr int AUDIO_BUFFER_FRAMES = 512;
+
+// Waits so that at most 60 frames pass per second; sleeps rather than spins.
+class Pacer {
+public:
+    Pacer() : last_(Clock::now()), last_ms_(SDL_GetTicks()) {}
+
+    // Seconds since the previous call (or since construction), whole ms.
+    double tick() {
+        auto target = last_ + std::chrono::microseconds(16667);
+        if (Clock::now() < target) std::this_thread::sleep_until(target);
+        last_ = Clock::now();
+        Uint32 now_ms = SDL_GetTicks();
+        double dt = (now_ms - last_ms_) / 1000.0;
+        last_ms_ = now_ms;
+        return dt;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_;
+    Uint32 last_ms_;
+};
+
+// Everything the media layer gave us, released exactly once in reverse.
+struct Media {
+    bool sdl = false, ttf = false, img = false, audio = false;
+    SDL_Window* window = nullptr;
+
+    ~Media() {
+        world::init_world();
+        world::vignette.reset();
+        world::vignette_push.reset();
+        world::vignette_shrink.reset();
+        ui::init_draw();
+        assets::unload_catalogue();
+        screen = nullptr;
+        if (window) SDL_DestroyWindow(window);
+        if (audio) Mix_CloseAudio();
+        if (ttf) TTF_Quit();
+        if (img) IMG_Quit();
+        if (sdl) SDL_Quit();
+    }
+};
+
+std::string sdl_reason() { return SDL_GetError(); }
+
+}  // namespace
+
+void dispatch(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_KEYDOWN:
+            // A held key counts as one press.
+            if (!event.key.repeat) on_key_down(event.key.keysym.scancode);
+            break;
+        case SDL_KEYUP:
+            on_key_up(event.key.keysym.scancode);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            ui::on_mouse_down(event.button.button, {event.button.x, event.button.y});
+            break;
+        case SDL_MOUSEMOTION:
+            ui::on_mouse_move({event.motion.x, event.motion.y});
+            break;
+        default:
+            break;
+    }
+}
+
+bool run_frame(FrameIo& io) {
+    double dt = io.pace();
+    update(dt);
+    draw();
+    io.present();
+    // The quit request takes effect after the whole batch.
+    SDL_Event event;
+    while (io.poll(event)) dispatch(event);
+    return running;
+}
+
+namespace {
+
+void start_up_and_run() {
+    notefall::init_notefall();
+    SurfacePtr icon(IMG_Load(ICON_PATH));
+    if (!icon) throw StartupError(std::string("cannot load ") + ICON_PATH + ": " + IMG_GetError());
+    world::init_world();
+
+    Media media;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0)
+        throw StartupError("cannot initialise SDL: " + sdl_reason());
+    media.sdl = true;
+    if (TTF_Init() != 0) throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
+    media.ttf = true;
+    int img_flags = IMG_INIT_PNG | IMG_INIT_JPG;
+    if ((IMG_Init(img_flags) & img_flags) != img_flags)
+        throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
+    media.img = true;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
+        throw StartupError(std::string("cannot open the audio device: ") + Mix_GetError());
+    media.audio = true;
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
+    assets::init_assets();
+
+    media.window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
+                                    HEIGHT, 0);
+    if (!media.window) throw StartupError("cannot open the window: " + sdl_reason());
+    screen = SDL_GetWindowSurface(media.window);
+    if (!screen) throw StartupError("cannot get the window surface: " + sdl_reason());
+    SDL_SetWindowTitle(media.window, TITLE);
+    SDL_SetWindowIcon(media.window, icon.get());
+
+    assets::load_catalogue(screen);
+    ui::init_menu();
+    world::build_aura();
+    init_shell();
+    assets::current_note = "pause";
+
+    running = true;
+    Pacer pacer;
+    FrameIo io{[&pacer] { return pacer.tick(); },
+               [&media] { SDL_UpdateWindowSurface(media.window); },
+               [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }};
+    while (run_frame(io)) {
+    }
+}
+
+}  // namespace
+
+int run_program() {
+    try {
+        start_up_and_run();
+        return 0;
+    } catch (const StartupError& error) {
+        std::fprintf(stderr, "zumbelo: %s\n", error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zumbelo: %s\n", error.what());
+    }
+    return 1;
+}
+
+}  // namespace shell

@@ -1,0 +1,205 @@
+#include "main/shell.hpp"
+
+#include "main/assets.hpp"
+#include "notefall/notefall.hpp"
+#include "ui/draw.hpp"
+#include "ui/help.hpp"
+#include "ui/menu.hpp"
+#include "ui/rhythm_display.hpp"
+#include "world/swarm.hpp"
+
+namespace shell {
+
+const char* const TITLE = "Zumbelo";
+SDL_Surface* screen = nullptr;
+
+std::string game_state = "Menu";
+int curtain_direction = 0;
+double curtain_position_x = WIDTH;
+double curtain_speed = 500;
+bool running = false;
+
+namespace {
+
+constexpr double CURTAIN_REST_SPEED = 500;  // pixels per second
+constexpr double CURTAIN_MIN_SPEED = 100;
+constexpr double CURTAIN_ACCELERATION = 200;  // pixels per second, per second
+constexpr double CURTAIN_SWITCH_X = WIDTH / 2.0 - 100;
+
+void blit_background(const SurfacePtr& picture) {
+    if (picture) SDL_BlitSurface(picture.get(), nullptr, screen, nullptr);
+}
+
+// The physical keys, so the game plays the same on every keyboard layout.
+const char* lane_of(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_A: return "Left";
+        case SDL_SCANCODE_S: return "Middle";
+        case SDL_SCANCODE_D: return "Right";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void init_shell() {
+    game_state = "Menu";
+    curtain_direction = 0;
+    curtain_position_x = WIDTH;
+    curtain_speed = CURTAIN_REST_SPEED;
+}
+
+void down_curtain() {
+    if (curtain_direction == 0) curtain_direction = -1;
+}
+
+void move_curtain(double dt) {
+    curtain_position_x += curtain_direction * dt * curtain_speed;
+    curtain_speed += dt * curtain_direction * CURTAIN_ACCELERATION;
+    if (curtain_speed < CURTAIN_MIN_SPEED) curtain_speed = CURTAIN_MIN_SPEED;
+    // Tested only while closing, so each transition switches exactly once.
+    if (curtain_direction == -1 && curtain_position_x <= CURTAIN_SWITCH_X) {
+        state_control();
+        curtain_direction = 1;
+    }
+    if (curtain_position_x > WIDTH) {
+        curtain_position_x = WIDTH;
+        curtain_direction = 0;
+        curtain_speed = CURTAIN_REST_SPEED;
+    }
+}
+
+void draw_curtain() {
+    if (!assets::bg_curtain) return;
+    SDL_Rect right{static_cast<int>(curtain_position_x), 0, 0, 0};
+    SDL_BlitSurface(assets::bg_curtain.get(), nullptr, screen, &right);
+    SDL_Rect left{static_cast<int>(-curtain_position_x), 0, 0, 0};
+    SDL_BlitSurface(assets::bg_curtain.get(), nullptr, screen, &left);
+}
+
+void state_control() {
+    if (game_state == "Menu") {
+        start_game();
+        game_state = "Game";
+    } else if (game_state == "Game") {
+        stop_game();
+        if (world::is_win) {
+            game_state = "Win";
+            if (assets::win_sound) assets::play_sound(*assets::win_sound);
+        } else {
+            game_state = "Lose";
+            if (assets::lose_sound) assets::play_sound(*assets::lose_sound);
+        }
+    } else {
+        game_state = "Menu";
+    }
+}
+
+void start_game() {
+    world::zindi = world::set_zindi_character();
+    world::munchbugs = world::set_munchbugs(10);
+    world::time_left = 146;
+    world::is_win = false;
+    ui::show_instruction = false;
+    notefall::reset_notefall();
+    if (ui::autoplay) notefall::create_notefall();
+}
+
+void stop_game() {
+    ui::autoplay = false;
+    ui::button("AUTO_PLAY").change_text("Авто (выкл)");
+    world::zindi.reset();
+    world::munchbugs.reset();
+    notefall::reset_notefall();
+}
+
+void main_menu_screen() {
+    blit_background(assets::bg_main_menu);
+    for (const auto& [key, button] : ui::buttons) button.to_screen();
+    if (ui::show_instruction) ui::draw_instruction();
+    ui::draw_notefall();
+}
+
+void main_game_screen() {
+    blit_background(assets::bg_game);
+    world::zindi->to_screen();
+    world::vignette_check();
+    for (const auto& munchbug : *world::munchbugs) munchbug.to_screen();
+    ui::draw_notefall();
+    ui::draw_outlined_text(std::to_string(static_cast<int>(world::time_left)), 30, {0, 0, 0},
+                           {255, 255, 255}, {WIDTH / 2.0, 50});
+}
+
+void win_screen() {
+    blit_background(assets::bg_win);
+    ui::draw_outlined_text("Звонград спасён!", 50, {238, 155, 213}, {228, 75, 116},
+                           {WIDTH / 2.0, HEIGHT - 100.0});
+}
+
+void lose_screen() {
+    blit_background(assets::bg_lose);
+    ui::draw_outlined_text("Звонград обречён", 50, {194, 141, 178}, {146, 80, 97},
+                           {WIDTH / 2.0, HEIGHT - 100.0});
+}
+
+void update(double dt) {
+    if (game_state == "Game") {
+        world::zindi->move({static_cast<double>(ui::mouse_pos.x),
+                            static_cast<double>(ui::mouse_pos.y)},
+                           dt);
+        world::munchbug_behaviour(dt);
+        world::check_game_progress(dt);
+        world::aura_step(dt);
+    }
+    // The engine waits behind a moving curtain.
+    if (curtain_direction != 0)
+        move_curtain(dt);
+    else if (ui::autoplay)
+        notefall_autoplay(dt);
+    else
+        notefall::state_update(dt);
+}
+
+void draw() {
+    if (game_state == "Menu")
+        main_menu_screen();
+    else if (game_state == "Game")
+        main_game_screen();
+    else if (game_state == "Win")
+        win_screen();
+    else
+        lose_screen();
+    if (curtain_direction != 0) draw_curtain();
+}
+
+namespace {
+bool keys_reach_engine() {
+    return curtain_direction == 0 && game_state != "Win" && game_state != "Lose" &&
+           !ui::autoplay;
+}
+}  // namespace
+
+void on_key_down(SDL_Scancode key) {
+    if (keys_reach_engine()) notefall_key_down_control(key);
+    if (curtain_direction == 0 && game_state == "Game" && key == SDL_SCANCODE_ESCAPE)
+        down_curtain();
+}
+
+void on_key_up(SDL_Scancode key) {
+    if (keys_reach_engine()) notefall_key_up_control(key);
+}
+
+void notefall_key_down_control(SDL_Scancode key) {
+    if (const char* lane = lane_of(key)) assets::play_note(notefall::play_key_down(lane));
+}
+
+void notefall_key_up_control(SDL_Scancode key) {
+    if (const char* lane = lane_of(key)) assets::play_note(notefall::play_key_up(lane));
+}
+
+void notefall_autoplay(double dt) {
+    std::string note = notefall::play_melody(dt);
+    if (note != assets::current_note) assets::play_note(note);
+}
+
+}  // namespace shell

@@ -1,0 +1,64 @@
+// The game shell: screen states, the curtain, the frame's update and draw,
+// the keyboard handlers and the frame loop.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "main/common.hpp"
+
+namespace shell {
+
+extern const char* const TITLE;
+extern SDL_Surface* screen;  // the window's drawing surface
+
+extern std::string game_state;  // "Menu", "Game", "Win" or "Lose"
+extern int curtain_direction;   // 0 at rest, -1 closing, 1 opening
+extern double curtain_position_x;  // left edge of the right-hand piece, pixels
+extern double curtain_speed;       // pixels per second
+extern bool running;
+
+// Start values of the shell's state (menu, curtain at rest).
+void init_shell();
+
+void down_curtain();
+void move_curtain(double dt);
+void draw_curtain();
+void state_control();
+void start_game();
+void stop_game();
+
+void main_menu_screen();
+void main_game_screen();
+void win_screen();
+void lose_screen();
+
+void update(double dt);
+void draw();
+void on_key_down(SDL_Scancode key);
+void on_key_up(SDL_Scancode key);
+
+// A, S, D to the lanes "Left", "Middle", "Right"; other keys do nothing.
+void notefall_key_down_control(SDL_Scancode key);
+void notefall_key_up_control(SDL_Scancode key);
+void notefall_autoplay(double dt);
+
+// What the frame loop needs from the operating system; tests pass their own
+// to run frames with a chosen dt and injected events.
+struct FrameIo {
+    std::function<double()> pace;              // waits; returns dt in seconds
+    std::function<void()> present;             // shows screen
+    std::function<bool(SDL_Event&)> poll;      // next pending event, false when none
+};
+
+// Hands one event to its handler (a quit request clears running).
+void dispatch(const SDL_Event& event);
+// One frame: pace, update, draw, present, then every pending event.
+// Returns running.
+bool run_frame(FrameIo& io);
+
+// The program: start-up, the frame loop, shut-down. Returns the exit status;
+// a start-up failure prints one line on stderr and returns 1.
+int run_program();
+
+}  // namespace shell

@@ -1,0 +1,2 @@
+// Stand-in until the asset tool lands.
+int main() { return 0; }

@@ -1,0 +1,50 @@
+// The main menu's buttons, the settings they switch, and the mouse handlers.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/common.hpp"
+
+namespace ui {
+
+class Button {
+public:
+    std::string text;  // UTF-8
+    Point position;    // bottom-centre of the label and of the hit rectangle
+    double size;       // letter size; the label is drawn at size * 1.5
+    bool hover = false;
+    Rgb default_color{238, 155, 213}, default_ocolor{228, 75, 116};
+    Rgb hovered_color{255, 180, 246}, hovered_ocolor{255, 121, 226};
+    SDL_Rect collision{};  // size * characters wide, size * 1.5 high
+
+    Button(std::string text, Point position, double size);
+    void to_screen() const;
+    void change_text(const std::string& new_text);
+    bool collidepoint(SDL_Point point) const;
+};
+
+// Unicode characters in a UTF-8 string.
+int count_characters(const std::string& utf8);
+
+// The seven menu buttons, "PLAY" to "INSTRUCTION", in table order.
+extern std::vector<std::pair<std::string, Button>> buttons;
+// "NEXT_PAGE" then "PREVIOUS_PAGE".
+extern std::vector<std::pair<std::string, Button>> instruction_buttons;
+Button& button(const std::string& key);  // a menu or page button; throws std::out_of_range
+
+extern SDL_Point mouse_pos;  // last pointer position, whole pixels
+extern bool autoplay;
+extern bool show_instruction;
+extern int instruction_page;  // 1..6
+
+std::vector<std::pair<std::string, Button>> set_buttons();
+// Builds buttons and instruction_buttons and sets the values above to their
+// start values.
+void init_menu();
+
+void on_mouse_move(SDL_Point pos);
+void on_mouse_down(int button, SDL_Point pos);
+
+}  // namespace ui

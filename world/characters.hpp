@@ -1,0 +1,70 @@
+// Zindi and the Munchbugs: animated characters at fractional positions.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "world/animation.hpp"
+
+namespace world {
+
+double distance(Point point1, Point point2);
+
+class Character {
+public:
+    struct Vector {
+        double x, y, length;  // unit vector (or 0, 0) and the original length
+    };
+
+    Animator animator;
+    int speed;  // pixels per second
+    double x, y;                 // top-left corner of the picture
+    std::array<int, 2> direction;  // signs give the facing: +1 right/down
+    bool moving;
+
+    Character(Animator animator, int speed, double x, double y, std::array<int, 2> direction,
+              bool moving = false);
+    virtual ~Character() = default;
+
+    void to_screen() const;
+    Point get_position() const;
+    // Centre of frame 0 of the selected animation.
+    Point get_position_center() const;
+    // From the steering point (x + 32, y - 35) to goal; sets direction's signs.
+    Vector direction_to_move(Point goal);
+};
+
+class Zindi : public Character {
+public:
+    using Character::Character;
+    void move(Point goal, double dt);
+    // Walkable: inside 0..995 x 0..795, inside the mask, not opaque black.
+    bool check_map_mask(Point point) const;
+    void check_direction();
+};
+
+class Munchbug : public Character {
+public:
+    Point first_position;  // home point
+
+    Munchbug(Animator animator, int speed, double x, double y, std::array<int, 2> direction);
+    void move(Point goal, double dt);
+    void check_direction();
+};
+
+// Uniform whole number in [lo, hi]; tests replace it to make games repeatable.
+extern std::function<int(int lo, int hi)> random_int;
+
+// Throw StartupError when a picture is missing.
+std::unique_ptr<Zindi> set_zindi_character();
+Munchbug set_munchbug_character(int type);  // type 1..4: blue, pink, yellow, brown
+std::vector<Munchbug> set_munchbugs(int amount);
+
+// The objects of a game: present exactly while game_state is "Game".
+extern std::unique_ptr<Zindi> zindi;
+extern std::optional<std::vector<Munchbug>> munchbugs;
+
+}  // namespace world
