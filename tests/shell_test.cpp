@@ -1,0 +1,323 @@
+// The frame loop's dispatch, the key handlers' conditions, the update's
+// choice of step, and the curtain's transitions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+using test_support::key_event;
+
+// Frames with a chosen dt and injected events, recording what happened when.
+class ScriptedIo {
+public:
+    double dt = 1.0 / 60;
+    std::deque<std::vector<SDL_Event>> batches;  // one batch per frame
+    std::vector<std::string> log;
+
+    shell::FrameIo io() {
+        return {[this] {
+                    log.push_back("pace");
+                    return dt;
+                },
+                [this] {
+                    log.push_back("present");
+                    if (!batches.empty()) {
+                        pending_ = batches.front();
+                        batches.pop_front();
+                    }
+                },
+                [this](SDL_Event& e) {
+                    if (pending_.empty()) return false;
+                    e = pending_.front();
+                    pending_.erase(pending_.begin());
+                    log.push_back("event");
+                    return true;
+                }};
+    }
+
+private:
+    std::vector<SDL_Event> pending_;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    test_support::ProgramState state;
+};
+
+TEST_F(ShellTest, HandlersRunAfterPresentAndBeforeTheNextUpdate) {
+    ScriptedIo script;
+    script.batches = {{test_support::motion_event(120, 340)}, {}};
+    shell::running = true;
+    SDL_Point seen_at_present{-1, -1};
+    shell::FrameIo io = script.io();
+    auto present = io.present;
+    io.present = [&] {
+        seen_at_present = ui::mouse_pos;
+        present();
+    };
+
+    ASSERT_TRUE(shell::run_frame(io));
+    EXPECT_EQ(seen_at_present.x, 0) << "the motion must not be handled before presenting";
+    EXPECT_EQ(ui::mouse_pos.x, 120);
+    EXPECT_EQ(ui::mouse_pos.y, 340);
+    EXPECT_EQ(script.log, (std::vector<std::string>{"pace", "present", "event"}));
+}
+
+TEST_F(ShellTest, KeyPressAfterQuitInTheSameBatchIsStillHandled) {
+    ScriptedIo script;
+    script.batches = {{test_support::quit_event(), key_event(SDL_KEYDOWN, SDL_SCANCODE_A)}};
+    shell::running = true;
+    shell::FrameIo io = script.io();
+
+    EXPECT_FALSE(shell::run_frame(io));
+    EXPECT_EQ(assets::current_note, "d4") << "A starts segment 1, whose first note is d4";
+    EXPECT_TRUE(notefall::playing_now);
+}
+
+TEST_F(ShellTest, HeldKeyGivesOnePressAndOneRelease) {
+    ScriptedIo script;
+    std::vector<SDL_Event> held{key_event(SDL_KEYDOWN, SDL_SCANCODE_A)};
+    for (int i = 0; i < 20; ++i) held.push_back(key_event(SDL_KEYDOWN, SDL_SCANCODE_A, true));
+    script.batches = {held, {key_event(SDL_KEYUP, SDL_SCANCODE_A)}};
+    shell::running = true;
+    shell::FrameIo io = script.io();
+    shell::run_frame(io);
+    // One press starts the segment and hits its first note: +5 only. A
+    // repeated press would be judged again.
+    EXPECT_DOUBLE_EQ(notefall::score, 5);
+    shell::run_frame(io);
+    EXPECT_EQ(assets::current_note, "pause");
+    EXPECT_EQ(notefall::playing_note, 1) << "the release judged the first note";
+}
+
+TEST_F(ShellTest, LaneKeysReachTheEngineOnlyWhenPlayable) {
+    struct Case {
+        const char* state;
+        int curtain;
+        bool autoplay;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"Menu", 0, false, true},  {"Game", 0, false, true},  {"Win", 0, false, false},
+        {"Lose", 0, false, false}, {"Menu", -1, false, false}, {"Game", 1, false, false},
+        {"Menu", 0, true, false},  {"Game", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " curtain " + std::to_string(c.curtain) +
+                     (c.autoplay ? " autoplay" : ""));
+        notefall::init_notefall();
+        assets::init_assets();
+        shell::game_state = c.state;
+        shell::curtain_direction = c.curtain;
+        ui::autoplay = c.autoplay;
+        shell::on_key_down(SDL_SCANCODE_S);  // nothing starts with S: a costly press
+        EXPECT_EQ(notefall::score != 0, c.reaches);
+        EXPECT_EQ(assets::current_note != "pause", c.reaches);
+        assets::init_assets();
+        shell::on_key_up(SDL_SCANCODE_S);
+        EXPECT_EQ(assets::current_note, "pause");
+    }
+}
+
+TEST_F(ShellTest, OtherKeysDoNothing) {
+    for (SDL_Scancode key : {SDL_SCANCODE_F, SDL_SCANCODE_SPACE, SDL_SCANCODE_ESCAPE}) {
+        notefall::init_notefall();
+        shell::on_key_down(key);
+        shell::on_key_up(key);
+        EXPECT_EQ(notefall::score, 0);
+        EXPECT_EQ(assets::current_note, "pause");
+    }
+}
+
+TEST_F(ShellTest, EscapeStartsTheCurtainOnlyInAGameAtRest) {
+    struct Case {
+        const char* state;
+        int curtain;
+        int curtain_after;
+    };
+    const Case cases[] = {
+        {"Game", 0, -1}, {"Menu", 0, 0}, {"Win", 0, 0}, {"Lose", 0, 0}, {"Game", -1, -1},
+        {"Game", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " curtain " + std::to_string(c.curtain));
+        shell::game_state = c.state;
+        shell::curtain_direction = c.curtain;
+        shell::on_key_down(SDL_SCANCODE_ESCAPE);
+        EXPECT_EQ(shell::curtain_direction, c.curtain_after);
+    }
+}
+
+TEST_F(ShellTest, UpdateRunsExactlyOneOfCurtainAutoplayAndEngine) {
+    const double dt = 0.1;
+    // Curtain moving: the engine stands still (no drain).
+    notefall::score = 50;
+    shell::game_state = "Win";
+    shell::curtain_direction = 1;
+    shell::curtain_position_x = 500;
+    shell::update(dt);
+    EXPECT_DOUBLE_EQ(notefall::score, 50);
+    EXPECT_GT(shell::curtain_position_x, 500);
+
+    // Curtain at rest: the engine drains 25 per second.
+    shell::curtain_direction = 0;
+    shell::update(dt);
+    EXPECT_NEAR(notefall::score, 47.5, 1e-9);
+
+    // Autoplay: the score is held at 100.
+    ui::autoplay = true;
+    notefall::create_notefall();
+    shell::update(dt);
+    EXPECT_DOUBLE_EQ(notefall::score, 100);
+}
+
+// A full transition at a steady frame step: count the state changes.
+struct Transition {
+    int switches = 0;
+    double switch_time = 0;
+    double end_time = 0;
+};
+
+Transition run_transition(double dt) {
+    Transition t;
+    std::string before = shell::game_state;
+    shell::down_curtain();
+    double time = 0;
+    while (shell::curtain_direction != 0 && time < 60) {
+        shell::update(dt);
+        time += dt;
+        if (shell::game_state != before) {
+            ++t.switches;
+            before = shell::game_state;
+            t.switch_time = time;
+        }
+    }
+    t.end_time = time;
+    return t;
+}
+
+TEST_F(ShellTest, EveryTransitionSwitchesExactlyOnceWhateverTheFrameStep) {
+    for (double dt : {1.0 / 60, 1.0 / 30, 0.25, 0.9, 2.5, 7.0}) {
+        SCOPED_TRACE("dt " + std::to_string(dt));
+        shell::init_shell();
+        shell::game_state = "Win";
+        Transition t = run_transition(dt);
+        EXPECT_EQ(t.switches, 1);
+        EXPECT_EQ(shell::game_state, "Menu");
+        EXPECT_EQ(shell::curtain_direction, 0);
+        EXPECT_EQ(shell::curtain_position_x, WIDTH);
+        EXPECT_EQ(shell::curtain_speed, 500);
+    }
+}
+
+TEST_F(ShellTest, TransitionTimingAtSixtyFramesPerSecond) {
+    shell::game_state = "Lose";
+    Transition t = run_transition(1.0 / 60);
+    EXPECT_NEAR(t.switch_time, 2.0, 0.25);
+    EXPECT_NEAR(t.end_time, 4.0, 0.4);
+}
+
+TEST_F(ShellTest, RequestsWhileTheCurtainMovesAreIgnored) {
+    shell::game_state = "Win";
+    shell::down_curtain();
+    shell::move_curtain(0.5);
+    double x = shell::curtain_position_x;
+    double speed = shell::curtain_speed;
+    shell::down_curtain();
+    EXPECT_EQ(shell::curtain_direction, -1);
+    EXPECT_EQ(shell::curtain_position_x, x);
+    EXPECT_EQ(shell::curtain_speed, speed);
+
+    while (shell::curtain_direction == -1) shell::move_curtain(0.1);
+    shell::down_curtain();
+    EXPECT_EQ(shell::curtain_direction, 1) << "an opening curtain is not turned back";
+}
+
+TEST_F(ShellTest, CurtainSpeedFallsToAFloorWhileClosing) {
+    shell::game_state = "Win";
+    shell::down_curtain();
+    shell::move_curtain(1.0);
+    EXPECT_DOUBLE_EQ(shell::curtain_position_x, 500);
+    EXPECT_DOUBLE_EQ(shell::curtain_speed, 300);
+    shell::move_curtain(1.9);  // 500 - 1.9 * 300 = -70: switches
+    EXPECT_DOUBLE_EQ(shell::curtain_speed, 100);
+    EXPECT_EQ(shell::game_state, "Menu");
+    EXPECT_EQ(shell::curtain_direction, 1);
+}
+
+TEST_F(ShellTest, OutcomeIsReadAtTheSwitchNotAtTheRequest) {
+    for (bool won_while_closing : {false, true}) {
+        SCOPED_TRACE(won_while_closing ? "won while closing" : "lost");
+        shell::init_shell();
+        shell::game_state = "Game";
+        world::is_win = false;
+        shell::down_curtain();  // Escape: a loss when requested
+        shell::move_curtain(1.0);
+        world::is_win = won_while_closing;
+        while (shell::game_state == "Game") shell::move_curtain(0.1);
+        EXPECT_EQ(shell::game_state, won_while_closing ? "Win" : "Lose");
+        EXPECT_FALSE(world::zindi);
+        EXPECT_FALSE(world::munchbugs);
+    }
+}
+
+TEST_F(ShellTest, EndingAGameTurnsAutoplayOffAndResetsTheEngine) {
+    shell::game_state = "Game";
+    ui::autoplay = true;
+    ui::button("AUTO_PLAY").change_text("Авто (вкл)");
+    notefall::create_notefall();
+    shell::state_control();
+    EXPECT_FALSE(ui::autoplay);
+    EXPECT_EQ(ui::button("AUTO_PLAY").text, "Авто (выкл)");
+    EXPECT_TRUE(notefall::melody.empty());
+    EXPECT_TRUE(notefall::note_lines.empty());
+}
+
+// Starting a game loads the characters' pictures from the build's images/.
+TEST_F(ShellTest, StartingAGameBuildsItsObjectsAndClosesTheHelp) {
+    for (bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay ? "autoplay" : "playing");
+        shell::init_shell();
+        notefall::init_notefall();
+        notefall::score = 80;
+        ui::autoplay = autoplay;
+        ui::show_instruction = true;
+        ui::instruction_page = 4;
+        shell::state_control();
+        EXPECT_EQ(shell::game_state, "Game");
+        ASSERT_TRUE(world::zindi);
+        ASSERT_TRUE(world::munchbugs);
+        EXPECT_EQ(world::munchbugs->size(), 10u);
+        EXPECT_EQ(world::time_left, 146);
+        EXPECT_FALSE(world::is_win);
+        EXPECT_FALSE(ui::show_instruction);
+        EXPECT_EQ(ui::instruction_page, 4);
+        EXPECT_EQ(notefall::score, 0);
+        EXPECT_EQ(notefall::melody.size(), autoplay ? 155u : 0u);
+        world::init_world();
+    }
+}
+
+TEST_F(ShellTest, TheWorldMovesUnderTheCurtainWhileTheEngineWaits) {
+    shell::game_state = "Menu";
+    shell::state_control();
+    ASSERT_EQ(shell::game_state, "Game");
+    notefall::score = 60;
+    shell::curtain_direction = 1;
+    shell::curtain_position_x = 450;
+    shell::update(0.5);
+    EXPECT_DOUBLE_EQ(world::time_left, 145.5);
+    EXPECT_DOUBLE_EQ(notefall::score, 60);
+    shell::game_state = "Menu";
+    world::init_world();
+    shell::update(0.5);
+    EXPECT_DOUBLE_EQ(world::time_left, 0) << "no world step outside a game";
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Note playback on the real mixer (dummy audio driver): fading order and
+// per-instance volume.
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main/assets.hpp"
+
+namespace {
+
+// A mono 16-bit WAV of one second of a square wave, loud enough to be heard.
+std::string write_tone(const std::string& name) {
+    std::string path = ::testing::TempDir() + name + ".wav";
+    const Uint32 rate = 44100, samples = rate;
+    std::vector<Sint16> data(samples);
+    for (Uint32 i = 0; i < samples; ++i) data[i] = (i / 50) % 2 ? 8000 : -8000;
+    auto u32 = [](std::ofstream& f, Uint32 v) { f.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [](std::ofstream& f, Uint16 v) { f.write(reinterpret_cast<char*>(&v), 2); };
+    std::ofstream f(path, std::ios::binary);
+    f.write("RIFF", 4);
+    u32(f, 36 + samples * 2);
+    f.write("WAVEfmt ", 8);
+    u32(f, 16);
+    u16(f, 1);
+    u16(f, 1);
+    u32(f, rate);
+    u32(f, rate * 2);
+    u16(f, 2);
+    u16(f, 16);
+    f.write("data", 4);
+    u32(f, samples * 2);
+    f.write(reinterpret_cast<char*>(data.data()), samples * 2);
+    return path;
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+        std::string tone = write_tone("tone");
+        assets::notes.clear();
+        for (const char* name : {"pause", "d4", "e4"})
+            assets::notes.emplace_back(name, std::make_unique<assets::Sound>(tone));
+        assets::init_assets();
+    }
+    void TearDown() override {
+        assets::notes.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // The channels on which a sound is sounding, and whether each fades.
+    static std::vector<int> channels_of(const std::string& note) {
+        std::vector<int> found;
+        Mix_Chunk* chunk = assets::note_sound(note).chunk();
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+            if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) found.push_back(c);
+        return found;
+    }
+};
+
+TEST_F(SoundTest, NewNoteFadesThePreviousOneAndStartsAtTheCurrentVolume) {
+    assets::play_note("d4");
+    std::vector<int> d4 = channels_of("d4");
+    ASSERT_EQ(d4.size(), 1u);
+    EXPECT_EQ(Mix_FadingChannel(d4[0]), MIX_NO_FADING);
+    EXPECT_EQ(Mix_Volume(d4[0], -1), MIX_MAX_VOLUME / 2);
+
+    assets::volume = 1.0;
+    assets::play_note("e4");
+    EXPECT_EQ(assets::current_note, "e4");
+    EXPECT_EQ(Mix_FadingChannel(d4[0]), MIX_FADING_OUT);
+    EXPECT_EQ(Mix_Volume(d4[0], -1), MIX_MAX_VOLUME / 2)
+        << "a later volume change never reaches an instance already sounding";
+    std::vector<int> e4 = channels_of("e4");
+    ASSERT_EQ(e4.size(), 1u);
+    EXPECT_EQ(Mix_Volume(e4[0], -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_FadingChannel(e4[0]), MIX_NO_FADING);
+}
+
+TEST_F(SoundTest, RepeatingTheCurrentNoteFadesTheOldInstanceAndStartsANewOne) {
+    assets::play_note("d4");
+    assets::play_note("d4");
+    std::vector<int> d4 = channels_of("d4");
+    ASSERT_EQ(d4.size(), 2u);
+    int fading = 0;
+    for (int c : d4) fading += Mix_FadingChannel(c) == MIX_FADING_OUT;
+    EXPECT_EQ(fading, 1);
+}
+
+TEST_F(SoundTest, SilentVolumeStillStartsTheSound) {
+    assets::volume = 0;
+    assets::play_note("e4");
+    std::vector<int> e4 = channels_of("e4");
+    ASSERT_EQ(e4.size(), 1u);
+    EXPECT_EQ(Mix_Volume(e4[0], -1), 0);
+}
+
+TEST_F(SoundTest, MissingSoundNamesTheFile) {
+    try {
+        assets::Sound missing("sounds/no_such_note.ogg");
+        FAIL() << "expected a start-up error";
+    } catch (const StartupError& e) {
+        EXPECT_NE(std::string(e.what()).find("sounds/no_such_note.ogg"), std::string::npos);
+    }
+}
+
+}  // namespace
