@@ -21,7 +21,7 @@ namespace {
 std::map<std::string, Picture> picture_cache;
 
 // The note files in catalogue order.
-const char* const NOTE_NAMES[] = {"a#3", "a#4", "a4",  "c4", "c5", "d#4",
+const char* const NOTE_NAMES[] = {"a#3", "a#4", "a4", "c4",  "c5", "d#4",
                                   "d4",  "e4",  "f4", "g#4", "g4", "pause"};
 
 int to_mixer_volume(double v) {
@@ -43,7 +43,9 @@ Sound::~Sound() {
     Mix_FreeChunk(chunk_);
 }
 
-void Sound::set_volume(double v) { volume_ = std::clamp(v, 0.0, 1.0); }
+void Sound::set_volume(double v) {
+    volume_ = std::clamp(v, 0.0, 1.0);
+}
 
 int Sound::play() {
     // The volume belongs to the channel of this instance, set before it starts,

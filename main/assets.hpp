@@ -44,7 +44,7 @@ extern SurfacePtr instr1, instr2, instr3, instr4, instr5;
 extern std::vector<std::pair<std::string, std::unique_ptr<Sound>>> notes;
 extern std::unique_ptr<Sound> hover_sound, click_sound, win_sound, lose_sound;
 
-extern double volume;              // 0..1, applied at each start of a sound
+extern double volume;             // 0..1, applied at each start of a sound
 extern std::string current_note;  // the note name last started by play_note
 
 // Loads a picture; throws StartupError naming the file and SDL_image's reason.

@@ -45,28 +45,9 @@ private:
     Uint32 last_ms_;
 };
 
-// Everything the media layer gave us, released exactly once in reverse.
-struct Media {
-    bool sdl = false, ttf = false, img = false, audio = false;
-    SDL_Window* window = nullptr;
-
-    ~Media() {
-        world::init_world();
-        world::vignette.reset();
-        world::vignette_push.reset();
-        world::vignette_shrink.reset();
-        ui::init_draw();
-        assets::unload_catalogue();
-        screen = nullptr;
-        if (window) SDL_DestroyWindow(window);
-        if (audio) Mix_CloseAudio();
-        if (ttf) TTF_Quit();
-        if (img) IMG_Quit();
-        if (sdl) SDL_Quit();
-    }
-};
-
-std::string sdl_reason() { return SDL_GetError(); }
+std::string sdl_reason() {
+    return SDL_GetError();
+}
 
 }  // namespace
 
@@ -104,61 +85,75 @@ bool run_frame(FrameIo& io) {
     return running;
 }
 
-namespace {
-
-void start_up_and_run() {
+Program::Program() {
     notefall::init_notefall();
     SurfacePtr icon(IMG_Load(ICON_PATH));
     if (!icon) throw StartupError(std::string("cannot load ") + ICON_PATH + ": " + IMG_GetError());
     world::init_world();
 
-    Media media;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0)
         throw StartupError("cannot initialise SDL: " + sdl_reason());
-    media.sdl = true;
-    if (TTF_Init() != 0) throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
-    media.ttf = true;
+    media_.sdl = true;
+    if (TTF_Init() != 0)
+        throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
+    media_.ttf = true;
     int img_flags = IMG_INIT_PNG | IMG_INIT_JPG;
     if ((IMG_Init(img_flags) & img_flags) != img_flags)
         throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
-    media.img = true;
+    media_.img = true;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
         throw StartupError(std::string("cannot open the audio device: ") + Mix_GetError());
-    media.audio = true;
+    media_.audio = true;
     Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
     assets::init_assets();
 
-    media.window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
-                                    HEIGHT, 0);
-    if (!media.window) throw StartupError("cannot open the window: " + sdl_reason());
-    screen = SDL_GetWindowSurface(media.window);
+    media_.window =
+        SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT, 0);
+    if (!media_.window) throw StartupError("cannot open the window: " + sdl_reason());
+    screen = SDL_GetWindowSurface(media_.window);
     if (!screen) throw StartupError("cannot get the window surface: " + sdl_reason());
-    SDL_SetWindowTitle(media.window, TITLE);
-    SDL_SetWindowIcon(media.window, icon.get());
+    SDL_SetWindowTitle(media_.window, TITLE);
+    SDL_SetWindowIcon(media_.window, icon.get());
 
     assets::load_catalogue(screen);
     ui::init_menu();
     world::build_aura();
     init_shell();
     assets::current_note = "pause";
-
-    running = true;
-    Pacer pacer;
-    FrameIo io{[&pacer] { return pacer.tick(); },
-               [&media] { SDL_UpdateWindowSurface(media.window); },
-               [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }};
-    while (run_frame(io)) {
-    }
 }
 
-}  // namespace
+Program::Media::~Media() {
+    world::init_world();
+    world::vignette.reset();
+    world::vignette_push.reset();
+    world::vignette_shrink.reset();
+    ui::init_draw();
+    assets::unload_catalogue();
+    screen = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    if (audio) Mix_CloseAudio();
+    if (ttf) TTF_Quit();
+    if (img) IMG_Quit();
+    if (sdl) SDL_Quit();
+}
 
-int run_program() {
+Program::~Program() = default;
+
+void Program::present() {
+    SDL_UpdateWindowSurface(media_.window);
+}
+
+int run_program(int frame_limit) {
     try {
-        start_up_and_run();
+        Program program;
+        running = true;
+        Pacer pacer;
+        FrameIo io{[&pacer] { return pacer.tick(); }, [&program] { program.present(); },
+                   [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }};
+        int frames = 0;
+        while (run_frame(io) && ++frames != frame_limit) {
+        }
         return 0;
-    } catch (const StartupError& error) {
-        std::fprintf(stderr, "zumbelo: %s\n", error.what());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo: %s\n", error.what());
     }

@@ -1,3 +1,5 @@
 #include "main/shell.hpp"
 
-int main(int, char**) { return shell::run_program(); }
+int main(int, char**) {
+    return shell::run_program();
+}

@@ -33,10 +33,14 @@ void blit_background(const SurfacePtr& picture) {
 // The physical keys, so the game plays the same on every keyboard layout.
 const char* lane_of(SDL_Scancode key) {
     switch (key) {
-        case SDL_SCANCODE_A: return "Left";
-        case SDL_SCANCODE_S: return "Middle";
-        case SDL_SCANCODE_D: return "Right";
-        default: return nullptr;
+        case SDL_SCANCODE_A:
+            return "Left";
+        case SDL_SCANCODE_S:
+            return "Middle";
+        case SDL_SCANCODE_D:
+            return "Right";
+        default:
+            return nullptr;
     }
 }
 
@@ -144,9 +148,8 @@ void lose_screen() {
 
 void update(double dt) {
     if (game_state == "Game") {
-        world::zindi->move({static_cast<double>(ui::mouse_pos.x),
-                            static_cast<double>(ui::mouse_pos.y)},
-                           dt);
+        world::zindi->move(
+            {static_cast<double>(ui::mouse_pos.x), static_cast<double>(ui::mouse_pos.y)}, dt);
         world::munchbug_behaviour(dt);
         world::check_game_progress(dt);
         world::aura_step(dt);
@@ -174,8 +177,7 @@ void draw() {
 
 namespace {
 bool keys_reach_engine() {
-    return curtain_direction == 0 && game_state != "Win" && game_state != "Lose" &&
-           !ui::autoplay;
+    return curtain_direction == 0 && game_state != "Win" && game_state != "Lose" && !ui::autoplay;
 }
 }  // namespace
 

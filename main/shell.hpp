@@ -12,8 +12,8 @@ namespace shell {
 extern const char* const TITLE;
 extern SDL_Surface* screen;  // the window's drawing surface
 
-extern std::string game_state;  // "Menu", "Game", "Win" or "Lose"
-extern int curtain_direction;   // 0 at rest, -1 closing, 1 opening
+extern std::string game_state;     // "Menu", "Game", "Win" or "Lose"
+extern int curtain_direction;      // 0 at rest, -1 closing, 1 opening
 extern double curtain_position_x;  // left edge of the right-hand piece, pixels
 extern double curtain_speed;       // pixels per second
 extern bool running;
@@ -46,9 +46,9 @@ void notefall_autoplay(double dt);
 // What the frame loop needs from the operating system; tests pass their own
 // to run frames with a chosen dt and injected events.
 struct FrameIo {
-    std::function<double()> pace;              // waits; returns dt in seconds
-    std::function<void()> present;             // shows screen
-    std::function<bool(SDL_Event&)> poll;      // next pending event, false when none
+    std::function<double()> pace;          // waits; returns dt in seconds
+    std::function<void()> present;         // shows screen
+    std::function<bool(SDL_Event&)> poll;  // next pending event, false when none
 };
 
 // Hands one event to its handler (a quit request clears running).
@@ -57,8 +57,33 @@ void dispatch(const SDL_Event& event);
 // Returns running.
 bool run_frame(FrameIo& io);
 
-// The program: start-up, the frame loop, shut-down. Returns the exit status;
-// a start-up failure prints one line on stderr and returns 1.
-int run_program();
+// Everything start-up brings up, in its order: engine state, icon, media
+// layer, volumes, window, catalogue, buttons, aura, shell state. Released
+// exactly once, in reverse, by the destructor. Throws StartupError.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    void present();
+
+private:
+    // A member, so that its destructor also runs when start-up fails halfway.
+    struct Media {
+        bool sdl = false, ttf = false, img = false, audio = false;
+        SDL_Window* window = nullptr;
+        Media() = default;
+        Media(const Media&) = delete;
+        Media& operator=(const Media&) = delete;
+        ~Media();
+    };
+    Media media_;
+};
+
+// The program: start-up, the frame loop until a quit request (or frame_limit
+// frames, when positive), shut-down. Returns the exit status; a failure
+// prints one line on stderr and returns 1.
+int run_program(int frame_limit = 0);
 
 }  // namespace shell

@@ -104,7 +104,7 @@ TEST_F(ShellTest, LaneKeysReachTheEngineOnlyWhenPlayable) {
         bool reaches;
     };
     const Case cases[] = {
-        {"Menu", 0, false, true},  {"Game", 0, false, true},  {"Win", 0, false, false},
+        {"Menu", 0, false, true},  {"Game", 0, false, true},   {"Win", 0, false, false},
         {"Lose", 0, false, false}, {"Menu", -1, false, false}, {"Game", 1, false, false},
         {"Menu", 0, true, false},  {"Game", 0, true, false},
     };
@@ -142,8 +142,8 @@ TEST_F(ShellTest, EscapeStartsTheCurtainOnlyInAGameAtRest) {
         int curtain_after;
     };
     const Case cases[] = {
-        {"Game", 0, -1}, {"Menu", 0, 0}, {"Win", 0, 0}, {"Lose", 0, 0}, {"Game", -1, -1},
-        {"Game", 1, 1},
+        {"Game", 0, -1}, {"Menu", 0, 0},   {"Win", 0, 0},
+        {"Lose", 0, 0},  {"Game", -1, -1}, {"Game", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " curtain " + std::to_string(c.curtain));
