@@ -1,6 +1,8 @@
 // Frame benchmark: builds each scene through the game's own functions and
 // times update + draw per frame. Run from the build folder (it needs images/,
 // sounds/ and fonts/):  ./bench/zumbelo_bench
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +85,44 @@ void start_full_game() {
         auto more = world::set_munchbugs(10);
         world::munchbugs->insert(world::munchbugs->end(), more.begin(), more.end());
     }
+}
+
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The menu through the real pacer: frame intervals and the share of one core.
+void paced_menu(shell::Program& program) {
+    to_menu();
+    const int frames = 600;
+    std::vector<double> intervals;
+    shell::Pacer pacer;
+    auto wall_start = Clock::now();
+    double cpu_start = cpu_seconds();
+    auto last = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        double dt = pacer.tick();
+        auto now = Clock::now();
+        if (i > 0)
+            intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        shell::update(dt);
+        shell::draw();
+        program.present();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+    }
+    double wall = ms_since(wall_start) / 1000;
+    double cpu = cpu_seconds() - cpu_start;
+    Stats s = stats_of(intervals);
+    std::printf(
+        "\npaced menu (%s video): %.1f frames/s, frame interval median %.2f ms, p99 %.2f ms, "
+        "max %.2f ms; %.1f %% of one core\n",
+        SDL_GetCurrentVideoDriver(), frames / wall, s.median, s.p99, s.max, 100 * cpu / wall);
 }
 
 void print_row(const char* name, Stats s, double floor) {
@@ -172,6 +212,7 @@ int main() {
         Stats s = stats_of(startups);
         std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", "start-up to first frame", s.median,
                     "", s.max, "");
+        paced_menu(program);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo_bench: %s\n", error.what());
         return 1;

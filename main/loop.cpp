@@ -23,33 +23,23 @@ const char* const ICON_PATH = "images/munchbug_blue_left_fly1.png";
 // Small, so a key's note is heard promptly (about 12 ms at 44.1 kHz).
 constexpr int AUDIO_BUFFER_FRAMES = 512;
 
-// Waits so that at most 60 frames pass per second; sleeps rather than spins.
-class Pacer {
-public:
-    Pacer() : last_(Clock::now()), last_ms_(SDL_GetTicks()) {}
-
-    // Seconds since the previous call (or since construction), whole ms.
-    double tick() {
-        auto target = last_ + std::chrono::microseconds(16667);
-        if (Clock::now() < target) std::this_thread::sleep_until(target);
-        last_ = Clock::now();
-        Uint32 now_ms = SDL_GetTicks();
-        double dt = (now_ms - last_ms_) / 1000.0;
-        last_ms_ = now_ms;
-        return dt;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last_;
-    Uint32 last_ms_;
-};
-
 std::string sdl_reason() {
     return SDL_GetError();
 }
 
 }  // namespace
+
+Pacer::Pacer() : last_(Clock::now()), last_ms_(SDL_GetTicks()) {}
+
+double Pacer::tick() {
+    auto target = last_ + std::chrono::microseconds(16667);
+    if (Clock::now() < target) std::this_thread::sleep_until(target);
+    last_ = Clock::now();
+    Uint32 now_ms = SDL_GetTicks();
+    double dt = (now_ms - last_ms_) / 1000.0;
+    last_ms_ = now_ms;
+    return dt;
+}
 
 void dispatch(const SDL_Event& event) {
     switch (event.type) {

@@ -2,6 +2,7 @@
 // the keyboard handlers and the frame loop.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,19 @@ struct FrameIo {
     std::function<double()> pace;          // waits; returns dt in seconds
     std::function<void()> present;         // shows screen
     std::function<bool(SDL_Event&)> poll;  // next pending event, false when none
+};
+
+// Waits so that at most 60 frames pass per second; sleeps rather than spins.
+class Pacer {
+public:
+    Pacer();
+    // Seconds since the previous call (or since construction), in whole ms.
+    double tick();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_;
+    Uint32 last_ms_;
 };
 
 // Hands one event to its handler (a quit request clears running).

@@ -30,6 +30,7 @@ WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$' | head -
     fail "no window titled Zumbelo"
 read -r W H < <(xdotool getwindowgeometry --shell "$WID" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 [ "$W" = 1000 ] && [ "$H" = 800 ] || fail "window is ${W}x${H}, not 1000x800"
+xprop -id "$WID" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon"
 xdotool windowfocus --sync "$WID" || true
 sleep 1
 
