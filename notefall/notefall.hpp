@@ -57,8 +57,8 @@ extern double bar_x, bar_y, bar_w, bar_h;  // hit bar, pixels
 extern double init_x;                      // lane p centre at init_x + p * space_between
 extern double init_y;                      // bottom edge of a new melody's first line
 
-extern double score;     // 0..100 after every engine step; key events change it unclamped
-extern int easy_add;     // 0 normally, 10 in the easier mode
+extern double score;  // 0..100 after every engine step; key events change it unclamped
+extern int easy_add;  // 0 normally, 10 in the easier mode
 extern bool one_key_mode;
 extern const double note_moe;  // release tolerance, pixels
 extern double waiting;         // seconds since the last press

@@ -1,0 +1,114 @@
+// The engine's variables, the falling note lines and the full reset.
+#include <memory>
+#include <random>
+
+#include "notefall/notefall.hpp"
+
+namespace notefall {
+
+const double bpm = 130;
+const double beat = 60 / bpm;
+const double bar = 4 * beat;
+
+double bar_x, bar_y, bar_w, bar_h;
+double init_x, init_y;
+double score;
+int easy_add;
+bool one_key_mode;
+const double note_moe = 15;
+double waiting;
+int playing_bars;
+int played_bars;
+bool reprise;
+bool playing_now;
+int playing_note;
+std::vector<Entry> melody;
+std::vector<NoteLine> note_lines;
+double playing_time;
+std::function<int(int lo, int hi)> random_int;
+
+namespace {
+
+std::function<int(int, int)> default_random_int() {
+    // Shared by every copy of the function object, so draws never repeat.
+    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    return [engine](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(*engine); };
+}
+
+}  // namespace
+
+NoteLine::NoteLine(int position, double duration, double duration_before)
+    : position(position), height(duration * size_ratio), y(init_y - duration_before * size_ratio) {}
+
+NoteLine::BoxParams NoteLine::get_box_params() {
+    // One-key mode plays every note in the middle lane; the move is kept so
+    // the line does not jump back if the mode is left before a reset.
+    if (one_key_mode) position = 2;
+    return {{init_x + position * space_between, y}, {width, height}, position, failed};
+}
+
+void NoteLine::falling(double dt) {
+    y += dt * size_ratio;
+    // A held line keeps its bottom edge at the bar and is eaten from the top.
+    if (pressed && height >= 0) {
+        height -= dt * size_ratio;
+        y -= dt * size_ratio;
+    }
+}
+
+void init_notefall() {
+    bar_x = 10;
+    bar_y = 700;
+    bar_w = 90;
+    bar_h = 20;
+    init_x = -5;
+    init_y = 700 + bar_h / 4;
+    score = 0;
+    easy_add = 0;
+    one_key_mode = false;
+    waiting = 0;
+    playing_bars = 0;
+    played_bars = 0;
+    reprise = true;
+    playing_now = false;
+    playing_note = 0;
+    melody.clear();
+    note_lines.clear();
+    playing_time = 0;
+    random_int = default_random_int();
+}
+
+int lane_position(const std::string& key) {
+    if (key == "Left") return 1;
+    if (key == "Middle") return 2;
+    if (key == "Right") return 3;
+    return 0;
+}
+
+void note_lines_extend() {
+    double before = 0;  // seconds of melody ahead of the entry
+    for (const Entry& entry : melody) {
+        const double duration = bar / entry.value;
+        note_lines.emplace_back(lane_position(entry.key), duration, before);
+        before += duration;
+    }
+}
+
+void reset_notefall() {
+    melody.clear();
+    note_lines.clear();
+    played_bars = 0;
+    playing_bars = 0;
+    playing_now = false;
+    playing_note = 0;
+    playing_time = 0;
+    score = 0;
+    waiting = 0;
+    reprise = true;
+}
+
+BarBox get_playing_bar_box_params() {
+    return {{bar_x, bar_y}, {bar_w, bar_h}};
+}
+
+}  // namespace notefall
