@@ -1,42 +1,214 @@
-// Stand-in until the menu lands.
 #include "ui/menu.hpp"
 
+#include <SDL_mixer.h>
+
+#include <algorithm>
 #include <stdexcept>
+
+#include "main/assets.hpp"
+#include "main/shell.hpp"
+#include "notefall/notefall.hpp"
+#include "ui/draw.hpp"
+#include "world/characters.hpp"
 
 namespace ui {
 
 std::vector<std::pair<std::string, Button>> buttons;
 std::vector<std::pair<std::string, Button>> instruction_buttons;
-SDL_Point mouse_pos;
-bool autoplay;
-bool show_instruction;
-int instruction_page;
+SDL_Point mouse_pos{0, 0};
+bool autoplay = false;
+bool show_instruction = false;
+int instruction_page = 1;
+
+namespace {
+
+constexpr int LAST_PAGE = 6;
+constexpr double VOLUME_STEP = 0.1;
+
+// Counted by characters, not by the font's letter widths, so the rectangle
+// does not follow the drawn label; placed by its bottom-centre point.
+SDL_Rect hit_rect(const std::string& text, Point position, double size) {
+    const int w = static_cast<int>(size * count_characters(text));
+    const int h = static_cast<int>(size * 1.5);
+    return {static_cast<int>(position.x) - w / 2, static_cast<int>(position.y) - h, w, h};
+}
+
+void play_hover() {
+    if (assets::hover_sound) assets::play_blip(*assets::hover_sound);
+}
+
+void play_click() {
+    if (assets::click_sound) assets::play_blip(*assets::click_sound);
+}
+
+void change_volume(double by) {
+    assets::volume = std::clamp(assets::volume + by, 0.0, 1.0);
+    Mix_VolumeMusic(static_cast<int>(assets::volume * MIX_MAX_VOLUME));
+}
+
+// Lights the buttons under pos, with one hover sound for each newly lit one.
+void update_hover(std::vector<std::pair<std::string, Button>>& table, SDL_Point pos) {
+    for (auto& [key, b] : table) {
+        if (b.collidepoint(pos)) {
+            if (!b.hover) {
+                play_hover();
+                b.hover = true;
+            }
+        } else {
+            b.hover = false;
+        }
+    }
+}
+
+void click_sounds(const std::vector<std::pair<std::string, Button>>& table, SDL_Point pos) {
+    for (const auto& [key, b] : table)
+        if (b.collidepoint(pos) && shell::game_state == "Menu") play_click();
+}
+
+void turn_page(SDL_Point pos) {
+    if (button("NEXT_PAGE").collidepoint(pos)) {
+        if (instruction_page < LAST_PAGE) ++instruction_page;
+    } else if (button("PREVIOUS_PAGE").collidepoint(pos)) {
+        if (instruction_page > 1) --instruction_page;
+    }
+}
+
+void press_menu_button(const std::string& key) {
+    Button& b = button(key);
+    if (key == "PLAY") {
+        shell::down_curtain();
+    } else if (key == "EASY_MODE") {
+        if (notefall::easy_add == 0) {
+            notefall::easy_add = 10;
+            b.change_text("Проще (вкл)");
+        } else {
+            notefall::easy_add = 0;
+            b.change_text("Проще (выкл)");
+        }
+    } else if (key == "AUTO_PLAY") {
+        if (!autoplay) {
+            autoplay = true;
+            notefall::reset_notefall();
+            notefall::create_notefall();
+            b.change_text("Авто (вкл)");
+        } else {
+            notefall::reset_notefall();
+            autoplay = false;
+            b.change_text("Авто (выкл)");
+        }
+    } else if (key == "ONE_KEY") {
+        b.change_text(notefall::one_key_mode ? "Одинарный (выкл)" : "Одинарный (вкл)");
+        autoplay = false;
+        button("AUTO_PLAY").change_text("Авто (выкл)");
+        notefall::reset_notefall();
+        notefall::one_key_mode = !notefall::one_key_mode;
+    } else if (key == "LOUDER") {
+        change_volume(VOLUME_STEP);
+    } else if (key == "QUIETER") {
+        change_volume(-VOLUME_STEP);
+    } else if (key == "INSTRUCTION") {
+        show_instruction = !show_instruction;
+    }
+}
+
+}  // namespace
 
 Button::Button(std::string text, Point position, double size)
-    : text(std::move(text)), position(position), size(size) {}
-void Button::to_screen() const {}
-void Button::change_text(const std::string& new_text) { text = new_text; }
-bool Button::collidepoint(SDL_Point) const { return false; }
-int count_characters(const std::string& s) { return static_cast<int>(s.size()); }
+    : text(std::move(text)), position(position), size(size) {
+    collision = hit_rect(this->text, position, size);
+}
+
+void Button::to_screen() const {
+    if (hover)
+        draw_outlined_text(text, size * 1.5, hovered_color, hovered_ocolor, position);
+    else
+        draw_outlined_text(text, size * 1.5, default_color, default_ocolor, position);
+}
+
+void Button::change_text(const std::string& new_text) {
+    text = new_text;
+    collision = hit_rect(text, position, size);
+}
+
+bool Button::collidepoint(SDL_Point point) const {
+    return point.x >= collision.x && point.x < collision.x + collision.w &&
+           point.y >= collision.y && point.y < collision.y + collision.h;
+}
+
+int count_characters(const std::string& utf8) {
+    // Every byte but the continuation bytes (10xxxxxx) starts a character.
+    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 Button& button(const std::string& key) {
     for (auto* table : {&buttons, &instruction_buttons})
         for (auto& [k, b] : *table)
             if (k == key) return b;
-    throw std::out_of_range(key);
+    throw std::out_of_range("no button " + key);
 }
+
 std::vector<std::pair<std::string, Button>> set_buttons() {
-    return {{"PLAY", Button("Играть", {200, 100}, 50)},
-            {"AUTO_PLAY", Button("Авто (выкл)", {200, 250}, 25)}};
+    const double x = WIDTH / 5.0;
+    const double letter = 50;  // letter size of the first button
+    double y = 100;
+    std::vector<std::pair<std::string, Button>> table;
+    table.emplace_back("PLAY", Button("Играть", {x, y}, letter));
+    y += 2 * letter;
+    table.emplace_back("EASY_MODE", Button("Проще (выкл)", {x, y}, letter / 2));
+    y += letter;
+    table.emplace_back("AUTO_PLAY", Button("Авто (выкл)", {x, y}, letter / 2));
+    y += letter;
+    table.emplace_back("ONE_KEY", Button("Одинарный (выкл)", {x, y}, letter / 2.5));
+    y += 1.5 * letter;
+    table.emplace_back("LOUDER", Button("Громче", {x - 75, y}, letter / 2));
+    table.emplace_back("QUIETER", Button("Тише", {x + 75, y}, letter / 2));
+    y += 1.5 * letter;
+    table.emplace_back("INSTRUCTION", Button("Как играть", {x, y}, letter / 2));
+    return table;
 }
+
 void init_menu() {
     buttons = set_buttons();
     instruction_buttons.clear();
+    instruction_buttons.emplace_back("NEXT_PAGE",
+                                     Button("Дальше", {WIDTH - 100.0, HEIGHT - 10.0}, 20));
+    instruction_buttons.emplace_back("PREVIOUS_PAGE",
+                                     Button("Назад", {WIDTH / 2.5 + 100, HEIGHT - 10.0}, 20));
     mouse_pos = {0, 0};
     autoplay = false;
     show_instruction = false;
     instruction_page = 1;
 }
-void on_mouse_move(SDL_Point pos) { mouse_pos = pos; }
-void on_mouse_down(int, SDL_Point) {}
+
+void on_mouse_move(SDL_Point pos) {
+    mouse_pos = pos;
+    if (shell::game_state != "Menu") return;
+    update_hover(buttons, pos);
+    if (show_instruction) update_hover(instruction_buttons, pos);
+}
+
+void on_mouse_down(int mouse_button, SDL_Point pos) {
+    if (mouse_button != SDL_BUTTON_LEFT) return;
+    // The sounds come whatever the curtain does.
+    click_sounds(buttons, pos);
+    if (show_instruction) click_sounds(instruction_buttons, pos);
+    if (shell::curtain_direction != 0) return;
+
+    if (shell::game_state == "Menu") {
+        if (show_instruction) turn_page(pos);
+        for (const auto& [key, b] : buttons) {
+            if (b.collidepoint(pos)) {
+                press_menu_button(key);
+                break;
+            }
+        }
+    } else if (shell::game_state == "Win" || shell::game_state == "Lose") {
+        shell::down_curtain();
+    } else if (shell::game_state == "Game") {
+        if (world::zindi) world::zindi->moving = !world::zindi->moving;
+    }
+}
 
 }  // namespace ui

@@ -1,11 +1,114 @@
-// Stand-in until the rhythm display lands.
 #include "ui/rhythm_display.hpp"
+
+#include "main/shell.hpp"
+#include "notefall/notefall.hpp"
+#include "ui/draw.hpp"
+#include "world/characters.hpp"
 
 namespace ui {
 
-void draw_notefall() {}
-void note_lines_to_screen() {}
-void draw_note_line(SDL_Rect, int, bool) {}
-void draw_possible_positions() {}
+namespace {
+
+constexpr Rgba BAR_COLOR{211, 211, 211, 200};
+constexpr Rgba METER_COLOR{152, 28, 235, 100};
+constexpr Rgba HINT_FILL{255, 215, 0, 100};
+constexpr Rgba HINT_BORDER{255, 255, 0, 100};
+constexpr int BORDER = 3;  // pixels
+
+struct ColorPair {
+    Rgba fill, border;
+};
+constexpr ColorPair FAILED{{165, 165, 165, 100}, {141, 141, 141, 100}};
+constexpr ColorPair ONE_KEY{{88, 221, 67, 100}, {65, 200, 44, 100}};
+constexpr ColorPair LANES[3] = {
+    {{238, 135, 131, 100}, {242, 99, 94, 100}},  // 1, "Left", key A
+    {{88, 221, 67, 100}, {65, 200, 44, 100}},    // 2, "Middle", key S
+    {{75, 191, 255, 100}, {51, 173, 241, 100}},  // 3, "Right", key D
+};
+
+// The hit bar's rectangle, cut to whole pixels.
+SDL_Rect bar_rect() {
+    notefall::BarBox box = notefall::get_playing_bar_box_params();
+    return {static_cast<int>(box.position.x), static_cast<int>(box.position.y),
+            static_cast<int>(box.size.x), static_cast<int>(box.size.y)};
+}
+
+// Writes the engine's geometry: beside Zindi in a game, the lower-left
+// corner otherwise.
+void place_engine() {
+    if (shell::game_state == "Game" && world::zindi) {
+        Point z = world::zindi->get_position();
+        notefall::init_x = z.x - 30;
+        notefall::init_y = HEIGHT / 2.0;
+        notefall::bar_x = z.x + 15 - 30;
+        notefall::bar_y = HEIGHT / 2.0;
+    } else {
+        notefall::bar_x = 10;
+        notefall::bar_y = 700;
+        notefall::init_x = -5;
+        notefall::init_y = 700 + notefall::bar_h / 4;
+    }
+}
+
+}  // namespace
+
+void draw_notefall() {
+    place_engine();
+    SDL_Rect bar = bar_rect();
+    const double bar_radius = bar.h / 2.0;
+    draw_rect_alpha(shell::screen, BAR_COLOR, bar);
+    draw_circle_alpha(shell::screen, BAR_COLOR, {double(bar.x), bar.y + bar_radius}, bar_radius);
+    draw_circle_alpha(shell::screen, BAR_COLOR, {double(bar.x + bar.w), bar.y + bar_radius},
+                      bar_radius);
+
+    // The meter fills the bar's lower half, 10 pixels high.
+    const int meter_width = static_cast<int>(notefall::score / 100 * bar.w);
+    draw_rect_alpha(shell::screen, METER_COLOR, {bar.x, bar.y + 10, meter_width, 10});
+    draw_circle_alpha(shell::screen, METER_COLOR, {double(bar.x), bar.y + 15.0}, 5);
+    draw_circle_alpha(shell::screen, METER_COLOR, {double(bar.x + meter_width), bar.y + 15.0}, 5);
+
+    note_lines_to_screen();
+    draw_possible_positions();
+}
+
+void note_lines_to_screen() {
+    for (notefall::NoteLine& line : notefall::note_lines) {
+        notefall::NoteLine::BoxParams p = line.get_box_params();
+        const int w = static_cast<int>(p.size.x), h = static_cast<int>(p.size.y);
+        // Placed by its bottom-centre point.
+        SDL_Rect box{static_cast<int>(p.point.x) - w / 2, static_cast<int>(p.point.y) - h, w, h};
+        if (p.position != 0 && h > 0) draw_note_line(box, p.position, p.failed);
+    }
+}
+
+void draw_note_line(SDL_Rect box, int position, bool failed) {
+    ColorPair colors;
+    if (failed)
+        colors = FAILED;
+    else if (notefall::one_key_mode)
+        colors = ONE_KEY;
+    else if (position >= 1 && position <= 3)
+        colors = LANES[position - 1];
+    else
+        return;
+    draw_rect_with_border_alpha(shell::screen, colors.fill, box, 0, 0);
+    draw_rect_with_border_alpha(shell::screen, colors.border, box, BORDER, 0);
+}
+
+void draw_possible_positions() {
+    if (notefall::playing_now || notefall::one_key_mode) return;
+    const std::array<int, 3> hints = notefall::possible_next_bars();
+    const int w = notefall::NoteLine::width;
+    const int h = static_cast<int>(notefall::bar_h / 2);
+    for (int lane = 1; lane <= 3; ++lane) {
+        const int hint = hints[lane - 1];
+        if (hint == 0) continue;
+        // Placed by its top-centre point, over the upper half of the bar.
+        const int x = static_cast<int>(notefall::init_x + lane * notefall::NoteLine::space_between);
+        SDL_Rect box{x - w / 2, static_cast<int>(notefall::bar_y), w, h};
+        draw_rect_with_border_alpha(shell::screen, HINT_FILL, box, 0, 0);
+        if (hint == 1) draw_rect_with_border_alpha(shell::screen, HINT_BORDER, box, BORDER, 0);
+    }
+}
 
 }  // namespace ui
