@@ -20,14 +20,20 @@ public:
     };
 
     Animator animator;
-    int speed;  // pixels per second
-    double x, y;                 // top-left corner of the picture
+    int speed;                     // pixels per second
+    double x, y;                   // top-left corner of the picture
     std::array<int, 2> direction;  // signs give the facing: +1 right/down
     bool moving;
 
     Character(Animator animator, int speed, double x, double y, std::array<int, 2> direction,
               bool moving = false);
     virtual ~Character() = default;
+    // Spelled out because the virtual destructor would otherwise turn every
+    // move of a creature list (removal, waves) into a copy.
+    Character(const Character&) = default;
+    Character(Character&&) = default;
+    Character& operator=(const Character&) = default;
+    Character& operator=(Character&&) = default;
 
     void to_screen() const;
     Point get_position() const;
@@ -57,6 +63,8 @@ public:
 
 // Uniform whole number in [lo, hi]; tests replace it to make games repeatable.
 extern std::function<int(int lo, int hi)> random_int;
+// Puts back the default source, a std::mt19937 seeded once per run.
+void reset_random_int();
 
 // Throw StartupError when a picture is missing.
 std::unique_ptr<Zindi> set_zindi_character();
