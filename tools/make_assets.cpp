@@ -1,5 +1,8 @@
 // Build-time asset tool: draws every picture and synthesises every sound the
 // game opens, into <outdir>/images, <outdir>/sounds and <outdir>/fonts.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -124,6 +127,10 @@ int main(int argc, char** argv) {
         audio::make_sounds(out / "sounds");
         fs::copy_file(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf",
                       fs::copy_options::overwrite_existing);
+        // cairo's text keeps font caches for the whole process; give them back
+        // so leak checkers see a clean exit.
+        cairo_debug_reset_static_data();
+        FcFini();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zumbelo_assets: %s\n", e.what());
         return 1;
