@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -338,11 +339,16 @@ TEST_F(MenuTest, VolumeStepsStayWithinZeroToOne) {
         forget_sounds();
         ui::on_mouse_down(SDL_BUTTON_LEFT, c.point);
         EXPECT_NEAR(assets::volume, c.volume_after, 1e-9);
-        EXPECT_EQ(Mix_VolumeMusic(-1), int(assets::volume * MIX_MAX_VOLUME));
+        EXPECT_EQ(Mix_VolumeMusic(-1), std::lround(assets::volume * MIX_MAX_VOLUME));
         // The click sounds at the volume from before the press.
         EXPECT_DOUBLE_EQ(assets::click_sound->get_volume(), c.volume);
     }
+    // Five steps up from the start reach full volume, not one level below it.
+    assets::volume = 0.5;
+    for (int i = 0; i < 5; ++i) ui::on_mouse_down(SDL_BUTTON_LEFT, LOUDER);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
 }
+
 
 TEST_F(MenuTest, HoverLightsOnEntryWithOneSound) {
     struct Step {

@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "main/assets.hpp"
@@ -43,7 +44,8 @@ void play_click() {
 
 void change_volume(double by) {
     assets::volume = std::clamp(assets::volume + by, 0.0, 1.0);
-    Mix_VolumeMusic(static_cast<int>(assets::volume * MIX_MAX_VOLUME));
+    // Rounded: ten steps of 0.1 add up to a hair below 1, which is still full volume.
+    Mix_VolumeMusic(static_cast<int>(std::lround(assets::volume * MIX_MAX_VOLUME)));
 }
 
 // Lights the buttons under pos, with one hover sound for each newly lit one.
