@@ -3,8 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace assets {
 
@@ -23,6 +28,95 @@ std::map<std::string, Picture> picture_cache;
 // The note files in catalogue order.
 const char* const NOTE_NAMES[] = {"a#3", "a#4", "a4", "c4",  "c5", "d#4",
                                   "d4",  "e4",  "f4", "g#4", "g4", "pause"};
+
+// Pictures decoded ahead on a second thread while the catalogue loads, so
+// that start-up keeps both cores busy. Each is handed over when it is first
+// asked for; one that failed to load fails then, with the message loading it
+// at that moment would give. Whoever asks before the worker has reached a
+// picture decodes the next ones itself instead of waiting.
+class Prefetch {
+public:
+    explicit Prefetch(const std::vector<std::string>& paths) : items_(paths.size()) {
+        for (std::size_t i = 0; i < paths.size(); ++i) items_[i].path = paths[i];
+        worker_ = std::thread([this] {
+            while (decode_next()) {
+            }
+        });
+    }
+    ~Prefetch() { worker_.join(); }
+    Prefetch(const Prefetch&) = delete;
+    Prefetch& operator=(const Prefetch&) = delete;
+
+    // The picture at `path` when it is one of this set (each is given once);
+    // throws StartupError when it could not be loaded.
+    std::optional<SurfacePtr> take(const std::string& path) {
+        auto item = std::find_if(items_.begin(), items_.end(),
+                                 [&](const Item& i) { return i.path == path && !i.taken; });
+        if (item == items_.end()) return std::nullopt;
+        while (!is_done(*item))
+            if (!decode_next()) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return item->done; });
+            }
+        item->taken = true;
+        if (!item->error.empty()) throw StartupError(item->error);
+        return std::move(item->picture);
+    }
+
+    bool all_taken() const {
+        return std::all_of(items_.begin(), items_.end(), [](const Item& i) { return i.taken; });
+    }
+
+private:
+    struct Item {
+        std::string path;
+        SurfacePtr picture;
+        std::string error;  // the load's message when it failed
+        bool done = false;  // guarded by mutex_
+        bool taken = false;
+    };
+
+    bool is_done(const Item& item) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return item.done;
+    }
+
+    // Claims the next picture nobody has begun and decodes it; false when
+    // every picture has been claimed.
+    bool decode_next() {
+        const std::size_t i = next_++;
+        if (i >= items_.size()) return false;
+        Item& item = items_[i];
+        try {
+            item.picture = load_picture(item.path, nullptr);
+        } catch (const std::exception& e) {
+            item.error = e.what();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            item.done = true;
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    std::vector<Item> items_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread worker_;
+};
+
+std::unique_ptr<Prefetch> prefetch;
+
+// The aura's frames, the largest pictures, in the order the aura asks for them.
+std::vector<std::string> aura_paths() {
+    std::vector<std::string> paths;
+    for (const char* stem : {"vignette", "vignette_push", "vignette_shrink"})
+        for (int i = 1; i <= 8; ++i)
+            paths.push_back(std::string("images/") + stem + std::to_string(i) + ".png");
+    return paths;
+}
 
 int to_mixer_volume(double v) {
     return static_cast<int>(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME + 0.5);
@@ -79,12 +173,17 @@ SurfacePtr load_picture(const std::string& path, const SDL_Surface* target) {
 Picture shared_picture(const std::string& path) {
     auto found = picture_cache.find(path);
     if (found != picture_cache.end()) return found->second;
-    Picture picture(load_picture(path, nullptr).release(), SurfaceDeleter());
+    std::optional<SurfacePtr> ahead = prefetch ? prefetch->take(path) : std::nullopt;
+    if (prefetch && prefetch->all_taken()) prefetch.reset();
+    Picture picture((ahead ? std::move(*ahead) : load_picture(path, nullptr)).release(),
+                    SurfaceDeleter());
     picture_cache.emplace(path, picture);
     return picture;
 }
 
 void load_catalogue(const SDL_Surface* target) {
+    prefetch.reset();
+    prefetch = std::make_unique<Prefetch>(aura_paths());
     bg_main_menu = load_picture("images/main_menu.jpg", target);
     bg_game = load_picture("images/background.jpg", target);
     // Read pixel by pixel by the walk test, so kept in one known format.
@@ -116,6 +215,7 @@ void unload_catalogue() {
     click_sound.reset();
     win_sound.reset();
     lose_sound.reset();
+    prefetch.reset();
     picture_cache.clear();
 }
 

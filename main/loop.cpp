@@ -97,6 +97,9 @@ Program::Program() {
     Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
     assets::init_assets();
 
+    // Present the window surface through X shared memory rather than a
+    // software OpenGL texture, which costs several ms of CPU per frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     media_.window =
         SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT, 0);
     if (!media_.window) throw StartupError("cannot open the window: " + sdl_reason());

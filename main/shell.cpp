@@ -27,7 +27,7 @@ constexpr double CURTAIN_ACCELERATION = 200;  // pixels per second, per second
 constexpr double CURTAIN_SWITCH_X = WIDTH / 2.0 - 100;
 
 void blit_background(const SurfacePtr& picture) {
-    if (picture) SDL_BlitSurface(picture.get(), nullptr, screen, nullptr);
+    if (picture) ui::blit(picture.get(), screen, 0, 0);
 }
 
 // The physical keys, so the game plays the same on every keyboard layout.
@@ -75,10 +75,8 @@ void move_curtain(double dt) {
 
 void draw_curtain() {
     if (!assets::bg_curtain) return;
-    SDL_Rect right{static_cast<int>(curtain_position_x), 0, 0, 0};
-    SDL_BlitSurface(assets::bg_curtain.get(), nullptr, screen, &right);
-    SDL_Rect left{static_cast<int>(-curtain_position_x), 0, 0, 0};
-    SDL_BlitSurface(assets::bg_curtain.get(), nullptr, screen, &left);
+    ui::blit(assets::bg_curtain.get(), screen, static_cast<int>(curtain_position_x), 0);
+    ui::blit(assets::bg_curtain.get(), screen, static_cast<int>(-curtain_position_x), 0);
 }
 
 void state_control() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "main/shell.hpp"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ui {
 
@@ -24,16 +29,27 @@ struct FontDeleter {
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 
 // A text rendered once: the letters and the outline as the renderer gives
-// them, and for every pixel of the box 2 pixels larger on every side the
-// opacities of the five layers over it: the four diagonal outline copies in
-// drawing order, then the letters.
+// them, and the box 2 pixels larger on every side where they are laid as five
+// layers: the four diagonal outline copies in drawing order, then the
+// letters. Only the box's covered pixels are kept, row by row, in runs.
 struct RenderedText {
     SurfacePtr letters;
     SurfacePtr outline;
     int box_w = 0, box_h = 0;
-    std::vector<Uint8> layers;  // LAYERS per pixel, row by row
-    // Per row, the columns [from, to) that any layer covers.
-    std::vector<std::pair<int, int>> inked;
+    // A stretch [from, to) of box columns that some layer covers. Where an
+    // opaque layer covers every pixel, what lies under no longer matters: the
+    // final colours are worked out once and kept in `fixed` from `at` on.
+    // Elsewhere the five layers' opacities are kept in `mixed`, LAYERS bytes
+    // per pixel from `at` on.
+    struct Run {
+        int from, to;
+        bool fixed;
+        std::size_t at;
+    };
+    std::vector<Run> runs;              // row by row, left to right
+    std::vector<std::size_t> row_runs;  // row y's runs: [row_runs[y], row_runs[y + 1])
+    std::vector<Uint32> fixed;          // 0xAARRGGBB, as on a target with opacity
+    std::vector<Uint8> mixed;
 };
 constexpr int LAYERS = 5;
 
@@ -83,15 +99,14 @@ Uint8 alpha_at(const SDL_Surface* s, int x, int y) {
 constexpr int COPY_OFFSETS[4][2] = {{4, 4}, {4, 0}, {0, 4}, {0, 0}};
 constexpr int LETTERS_OFFSET = OUTLINE;
 
-void stack_layers(RenderedText& r) {
+// The five layers' opacities for every pixel of the box, LAYERS per pixel.
+std::vector<Uint8> stack_layers(RenderedText& r) {
     r.box_w = r.letters->w + 2 * OUTLINE;
     r.box_h = r.letters->h + 2 * OUTLINE;
-    r.layers.assign(std::size_t(r.box_w) * r.box_h * LAYERS, 0);
-    r.inked.assign(r.box_h, {0, 0});
+    std::vector<Uint8> layers(std::size_t(r.box_w) * r.box_h * LAYERS, 0);
     for (int y = 0; y < r.box_h; ++y) {
-        int from = r.box_w, to = 0;
         for (int x = 0; x < r.box_w; ++x) {
-            Uint8* p = &r.layers[(std::size_t(y) * r.box_w + x) * LAYERS];
+            Uint8* p = &layers[(std::size_t(y) * r.box_w + x) * LAYERS];
             for (int k = 0; k < 4; ++k)
                 p[k] = alpha_at(r.outline.get(), x - COPY_OFFSETS[k][0], y - COPY_OFFSETS[k][1]);
             p[4] = alpha_at(r.letters.get(), x - LETTERS_OFFSET, y - LETTERS_OFFSET);
@@ -102,14 +117,12 @@ void stack_layers(RenderedText& r) {
                     std::fill(p, p + k, 0);
                     break;
                 }
-            if ((p[0] | p[1] | p[2] | p[3] | p[4]) != 0) {
-                from = std::min(from, x);
-                to = x + 1;
-            }
         }
-        if (from < to) r.inked[y] = {from, to};
     }
+    return layers;
 }
+
+void find_runs(RenderedText& r, const std::vector<Uint8>& layers, Rgb color, Rgb ocolor);
 
 const RenderedText& rendered_text(const std::string& text, int ptsize, Rgb color, Rgb ocolor) {
     TextKey key{text, ptsize, color_key(color), color_key(ocolor)};
@@ -119,9 +132,70 @@ const RenderedText& rendered_text(const std::string& text, int ptsize, Rgb color
     RenderedText r;
     r.letters = render(f, text, color);
     r.outline = render(f, text, ocolor);
-    stack_layers(r);
+    find_runs(r, stack_layers(r), color, ocolor);
     if (texts.size() >= MAX_CACHED_TEXTS) texts.clear();
     return texts.emplace(std::move(key), std::move(r)).first->second;
+}
+
+// One pixel of SDL's per-pixel-alpha blit of an ARGB8888 picture onto a
+// 32-bit target with red, green and blue in the low three bytes: per byte
+// src * a / 256 + old * (255 - a) / 256, each term cut, the top byte taking
+// 255 for src; opaque pixels copied, transparent ones left.
+inline Uint32 blend_argb(Uint32 src, Uint32 old) {
+    const Uint32 a = src >> 24;
+    if (a == 0) return old;
+    if (a == 255) return src;
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 s = shift == 24 ? 255 : src >> shift & 0xff;
+        out |= ((s * a >> 8) + ((old >> shift & 0xff) * (255 - a) >> 8)) << shift;
+    }
+    return out;
+}
+
+#ifdef __SSE2__
+// blend_argb on four pixels at once, in 16-bit lanes.
+inline __m128i blend_argb4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i alpha = _mm_and_si128(s, top);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    if (_mm_movemask_epi8(clear) == 0xffff) return d;
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, top);
+    if (_mm_movemask_epi8(opaque) == 0xffff) return s;
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i top_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    __m128i halves[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i s16 = h == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
+        const __m128i d16 = h == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
+        // Each pixel's opacity in all four of its lanes.
+        const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+        const __m128i s_part =
+            _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a16, top_lanes)), 8);
+        const __m128i d_part = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a16, full)), 8);
+        halves[h] = _mm_add_epi16(s_part, d_part);
+    }
+    const __m128i blended = _mm_packus_epi16(halves[0], halves[1]);
+    const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s));
+    return _mm_or_si128(keep, _mm_andnot_si128(_mm_or_si128(clear, opaque), blended));
+}
+#endif
+
+void blend_argb_row(const Uint32* src, Uint32* dst, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Four transparent pixels leave the target as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) ==
+            0xffff)
+            continue;
+        _mm_storeu_si128(at, blend_argb4(s, _mm_loadu_si128(at)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blend_argb(src[i], dst[i]);
 }
 
 // Whether pixels of `s` can be blended in place: XRGB8888 or ARGB8888, the
@@ -215,18 +289,123 @@ void blend_text(SDL_Surface* target, const RenderedText& r, Rgb color, Rgb ocolo
     const bool has_alpha = f->Amask != 0;
     const Uint32 letters = packed(f, color.r, color.g, color.b);
     const Uint32 outline = packed(f, ocolor.r, ocolor.g, ocolor.b);
+    // Box columns inside the clip rectangle.
+    const int left = clipped.x - x, right = clipped.x + clipped.w - x;
     for (int ty = clipped.y; ty < clipped.y + clipped.h; ++ty) {
-        Uint32* dst = pixel_row(target, ty);
-        const auto [inked_from, inked_to] = r.inked[ty - y];
-        const int from = std::max(clipped.x, x + inked_from);
-        const int to = std::min(clipped.x + clipped.w, x + inked_to);
-        const Uint8* p = &r.layers[(std::size_t(ty - y) * r.box_w + (from - x)) * LAYERS];
-        for (int tx = from; tx < to; ++tx, p += LAYERS) {
-            if ((p[0] | p[1] | p[2] | p[3] | p[4]) == 0) continue;
-            for (int k = 0; k < 4; ++k) blend_pixel(dst[tx], outline, p[k], has_alpha);
-            blend_pixel(dst[tx], letters, p[4], has_alpha);
+        Uint32* dst = pixel_row(target, ty) + x;
+        for (std::size_t i = r.row_runs[ty - y]; i < r.row_runs[ty - y + 1]; ++i) {
+            const RenderedText::Run& run = r.runs[i];
+            const int from = std::max(run.from, left), to = std::min(run.to, right);
+            if (from >= to) continue;
+            if (run.fixed) {
+                const Uint32* fixed = &r.fixed[run.at + std::size_t(from - run.from)];
+                for (int bx = from; bx < to; ++bx, ++fixed)
+                    dst[bx] = has_alpha ? *fixed : (*fixed & 0xffffff) | (dst[bx] & 0xff000000u);
+                continue;
+            }
+            const Uint8* p = &r.mixed[run.at + std::size_t(from - run.from) * LAYERS];
+            for (int bx = from; bx < to; ++bx, p += LAYERS) {
+                for (int k = 0; k < 4; ++k) blend_pixel(dst[bx], outline, p[k], has_alpha);
+                blend_pixel(dst[bx], letters, p[4], has_alpha);
+            }
         }
     }
+}
+
+// Splits each row of the box into runs of covered pixels, a new run where
+// the kind changes, and keeps what each kind needs.
+void find_runs(RenderedText& r, const std::vector<Uint8>& layers, Rgb color, Rgb ocolor) {
+    const Uint32 colors[LAYERS] = {color_key(ocolor), color_key(ocolor), color_key(ocolor),
+                                   color_key(ocolor), color_key(color)};
+    r.runs.clear();
+    r.row_runs.assign(1, 0);
+    r.fixed.clear();
+    r.mixed.clear();
+    for (int y = 0; y < r.box_h; ++y) {
+        for (int x = 0; x < r.box_w; ++x) {
+            const Uint8* p = &layers[(std::size_t(y) * r.box_w + x) * LAYERS];
+            if ((p[0] | p[1] | p[2] | p[3] | p[4]) == 0) continue;
+            // After stack_layers, an opaque layer is the first one present.
+            const auto first = std::find_if(p, p + LAYERS, [](Uint8 a) { return a != 0; }) - p;
+            const bool opaque = p[first] == 255;
+            const bool extends = r.runs.size() > r.row_runs.back() && r.runs.back().to == x &&
+                                 r.runs.back().fixed == opaque;
+            if (!extends)
+                r.runs.push_back({x, x, opaque, opaque ? r.fixed.size() : r.mixed.size()});
+            r.runs.back().to = x + 1;
+            if (!opaque) {
+                r.mixed.insert(r.mixed.end(), p, p + LAYERS);
+                continue;
+            }
+            Uint32 pixel = 0xff000000u | colors[first];
+            for (auto k = first + 1; k < LAYERS; ++k) blend_pixel(pixel, colors[k], p[k], true);
+            r.fixed.push_back(pixel);
+        }
+        r.row_runs.push_back(r.runs.size());
+    }
+}
+
+// One pixel of SDL's blit of a layer without per-pixel opacity at the whole
+// layer's opacity a: per colour byte old + ((color - old) * a) / 256 in
+// 16-bit steps that wrap, as SDL computes it; the top byte is kept, and set
+// when the target has opacity.
+inline Uint32 layer_pixel(Uint32 color, Uint32 old, Uint32 a, Uint32 amask) {
+    Uint32 out = (old & 0xff000000u) | amask;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const Uint32 c = color >> shift & 0xff, o = old >> shift & 0xff;
+        const Uint32 step = ((c - o) & 0xffff) * a & 0xffff;
+        out |= ((o + (step >> 8)) & 0xff) << shift;
+    }
+    return out;
+}
+
+void layer_row(Uint32 color, Uint32* dst, int n, Uint32 a, Uint32 amask) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    const auto a_lane = static_cast<short>(a);
+    const __m128i a16 = _mm_set_epi16(0, a_lane, a_lane, a_lane, 0, a_lane, a_lane, a_lane);
+    const __m128i low_bytes = _mm_set1_epi16(0xff);
+    const __m128i set_top = _mm_set1_epi32(static_cast<int>(amask));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(at);
+        __m128i halves[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i d16 = h == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
+            const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c16, d16), a16), 8);
+            halves[h] = _mm_and_si128(_mm_add_epi16(d16, step), low_bytes);
+        }
+        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(halves[0], halves[1]), set_top));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = layer_pixel(color, dst[i], a, amask);
+}
+
+// Whether SDL would blit `picture` with no more than its own pixels and, for
+// ARGB8888, their opacity: no colour key, no colour or opacity modulation, not
+// run-length encoded (whose pixels SDL keeps elsewhere), not the target itself.
+bool unmodulated(SDL_Surface* picture, const SDL_Surface* target) {
+    Uint8 alpha = 0, r = 0, g = 0, b = 0;
+    SDL_GetSurfaceAlphaMod(picture, &alpha);
+    SDL_GetSurfaceColorMod(picture, &r, &g, &b);
+    return picture != target && !SDL_HasColorKey(picture) && !SDL_HasSurfaceRLE(picture) &&
+           alpha == 255 && r == 255 && g == 255 && b == 255 && !picture->format->palette;
+}
+
+// Calls row_fn for each row of the target's `clipped` area with the start of
+// that row in the picture laid at (x, y) and in the target.
+void for_each_row(SDL_Surface* picture, SDL_Surface* target, const SDL_Rect& clipped, int x, int y,
+                  const std::function<void(const Uint8*, Uint8*)>& row_fn) {
+    const int bpp = target->format->BytesPerPixel;
+    const auto* src = static_cast<const Uint8*>(picture->pixels) +
+                      std::size_t(clipped.y - y) * picture->pitch +
+                      std::size_t(clipped.x - x) * bpp;
+    auto* dst = static_cast<Uint8*>(target->pixels) + std::size_t(clipped.y) * target->pitch +
+                std::size_t(clipped.x) * bpp;
+    for (int j = 0; j < clipped.h; ++j, src += picture->pitch, dst += target->pitch)
+        row_fn(src, dst);
 }
 
 // A shape as runs of covered pixels: for row `row` of its w x h box, fills
@@ -293,13 +472,13 @@ Run rounded_row(int w, int h, int radius, int row) {
 
 }  // namespace
 
-void draw_outlined_text(const std::string& text, double size, Rgb color, Rgb ocolor,
-                        Point position) {
+SDL_Rect draw_outlined_text(const std::string& text, double size, Rgb color, Rgb ocolor,
+                            Point position) {
     const int ptsize = static_cast<int>(size);
     // Open the font even for an empty text, so a missing file shows at once.
     font(std::max(ptsize, 1));
     SDL_Surface* target = shell::screen;
-    if (text.empty() || ptsize < 1 || !target) return;
+    if (text.empty() || ptsize < 1 || !target) return {0, 0, 0, 0};
     const RenderedText& r = rendered_text(text, ptsize, color, ocolor);
     const double x0 = position.x - r.letters->w / 2.0;
     const double y0 = position.y - r.letters->h;
@@ -307,10 +486,11 @@ void draw_outlined_text(const std::string& text, double size, Rgb color, Rgb oco
     // Whole-pixel places of the four outline copies, each cut on its own.
     const int left = static_cast<int>(x0 - OUTLINE), right = static_cast<int>(x0 + OUTLINE);
     const int top = static_cast<int>(y0 - OUTLINE), bottom = static_cast<int>(y0 + OUTLINE);
+    const SDL_Rect touched{left, top, right - left + r.letters->w, bottom - top + r.letters->h};
     if (blendable(target) && left == x - OUTLINE && right == x + OUTLINE && top == y - OUTLINE &&
         bottom == y + OUTLINE) {
         blend_text(target, r, color, ocolor, x - OUTLINE, y - OUTLINE);
-        return;
+        return touched;
     }
     // Within 2 pixels of the window's left or top edge, where cutting towards
     // zero spaces the copies unevenly, and on other pixel formats: the five
@@ -318,6 +498,7 @@ void draw_outlined_text(const std::string& text, double size, Rgb color, Rgb oco
     const int places[4][2] = {{right, bottom}, {right, top}, {left, bottom}, {left, top}};
     for (const auto& p : places) blend_picture(target, r.outline.get(), p[0], p[1]);
     blend_picture(target, r.letters.get(), x, y);
+    return touched;
 }
 
 void draw_rect_with_border_alpha(SDL_Surface* surface, Rgba color, SDL_Rect rect, int width,
@@ -359,6 +540,56 @@ void draw_circle_alpha(SDL_Surface* surface, Rgba color, Point center, double ra
         runs[0] = {from, std::max(from, to)};
         return 1;
     });
+}
+
+void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y) {
+    if (!picture || !target) return;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(picture, &mode);
+    const bool same_format = picture->format->format == target->format->format;
+    const bool copy = mode == SDL_BLENDMODE_NONE && same_format;
+    const bool blend = mode == SDL_BLENDMODE_BLEND && blendable(target) &&
+                       picture->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (!(copy || blend) || !unmodulated(picture, target)) {
+        SDL_Rect at{x, y, 0, 0};
+        SDL_BlitSurface(picture, nullptr, target, &at);
+        return;
+    }
+    SDL_Rect area{x, y, picture->w, picture->h}, clipped;
+    if (!SDL_IntersectRect(&area, &target->clip_rect, &clipped)) return;
+    PixelLock lock(target);
+    if (copy) {
+        const std::size_t bytes = std::size_t(clipped.w) * target->format->BytesPerPixel;
+        for_each_row(picture, target, clipped, x, y,
+                     [bytes](const Uint8* src, Uint8* dst) { std::memcpy(dst, src, bytes); });
+    } else {
+        for_each_row(picture, target, clipped, x, y, [&clipped](const Uint8* src, Uint8* dst) {
+            blend_argb_row(reinterpret_cast<const Uint32*>(src), reinterpret_cast<Uint32*>(dst),
+                           clipped.w);
+        });
+    }
+}
+
+void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect rect) {
+    if (!target || rect.w <= 0 || rect.h <= 0) return;
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&rect, &target->clip_rect, &clipped)) return;
+    if (!blendable(target) || opacity == 255) {
+        // Other formats, and the opaque layer that covers all: SDL's own way.
+        SurfacePtr layer(
+            SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_RGB888));
+        if (!layer) return;
+        SDL_FillRect(layer.get(), nullptr, SDL_MapRGB(layer->format, color.r, color.g, color.b));
+        SDL_SetSurfaceAlphaMod(layer.get(), opacity);
+        SDL_SetSurfaceBlendMode(layer.get(), SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(layer.get(), nullptr, target, &rect);
+        return;
+    }
+    PixelLock lock(target);
+    const Uint32 packed_color = packed(target->format, color.r, color.g, color.b);
+    for (int ty = clipped.y; ty < clipped.y + clipped.h; ++ty)
+        layer_row(packed_color, pixel_row(target, ty) + clipped.x, clipped.w, opacity,
+                  target->format->Amask);
 }
 
 void init_draw() {

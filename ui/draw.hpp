@@ -16,13 +16,27 @@ extern const char* const FONT_PATH;  // "fonts/wellwaitfree.ttf"
 
 // Centred on position.x with the bottom of its line box at position.y; the
 // point size is size's whole part. Throws StartupError if the font is missing.
-void draw_outlined_text(const std::string& text, double size, Rgb color, Rgb ocolor,
-                        Point position);
+// Returns the rectangle outside which no pixel changed (empty when nothing
+// was drawn).
+SDL_Rect draw_outlined_text(const std::string& text, double size, Rgb color, Rgb ocolor,
+                            Point position);
 // width 0 fills; otherwise a frame `width` pixels thick inside rect.
 void draw_rect_with_border_alpha(SDL_Surface* surface, Rgba color, SDL_Rect rect, int width,
                                  int border_radius);
 void draw_rect_alpha(SDL_Surface* surface, Rgba color, SDL_Rect rect);
 void draw_circle_alpha(SDL_Surface* surface, Rgba color, Point center, double radius);
+
+// Lays `picture` onto `target` with its top-left corner at (x, y), giving the
+// very pixels SDL_BlitSurface gives, only faster in the game's usual cases:
+// an opaque picture in the target's own format is copied row by row (SDL's
+// copy writes past the cache, which slows the blending that follows), and an
+// ARGB8888 picture with blending is blended in place, several pixels at once.
+// Anything else goes through SDL_BlitSurface.
+void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y);
+// A layer of one colour without per-pixel opacity, laid over `rect` at the
+// whole layer's opacity, as SDL blits such a layer (per channel
+// old + (color - old) * opacity / 256, cut to whole levels).
+void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect rect);
 
 // Drops the open fonts and the rendered texts (before TTF_Quit, and in tests).
 void init_draw();

@@ -1,6 +1,8 @@
 #include "ui/help.hpp"
 
+#include <cstring>
 #include <stdexcept>
+#include <tuple>
 
 #include "main/assets.hpp"
 #include "main/shell.hpp"
@@ -111,26 +113,154 @@ const std::vector<HelpLine>& help_page(int page) {
     return PAGES[page - 1];
 }
 
-void draw_instruction() {
-    // The window's right part whitened, as a 1000 x 800 white layer at
-    // opacity 200 laid from x = 400 would do.
-    draw_rect_alpha(shell::screen, {255, 255, 255, PANEL_OPACITY}, {PANEL_X, 0, WIDTH, HEIGHT});
+namespace {
 
-    for (const auto& [key, b] : instruction_buttons) b.to_screen();
+// Where the overlay draws: the window's right part from x = 400.
+constexpr SDL_Rect PANEL{PANEL_X, 0, WIDTH - PANEL_X, HEIGHT};
+
+bool within(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Draws the overlay; returns whether every pixel it changed lies in PANEL.
+bool draw_overlay() {
+    SDL_Surface* screen = shell::screen;
+    bool inside = true;
+    auto note = [&](SDL_Rect touched) {
+        SDL_Rect shown;
+        if (screen && SDL_IntersectRect(&touched, &screen->clip_rect, &shown))
+            inside = inside && within(shown, PANEL);
+    };
+    // The window's right part whitened by a 1000 x 800 white layer at
+    // opacity 200 laid from x = 400.
+    draw_layer_alpha(screen, WHITE, PANEL_OPACITY, {PANEL_X, 0, WIDTH, HEIGHT});
+
+    for (const auto& [key, b] : instruction_buttons) note(b.to_screen());
 
     for (const HelpLine& line : help_page(instruction_page))
-        draw_outlined_text(line.text, TEXT_SIZE, line.heading ? GOLD : WHITE, BLACK,
-                           {COLUMN_X, line.y});
+        note(draw_outlined_text(line.text, TEXT_SIZE, line.heading ? GOLD : WHITE, BLACK,
+                                {COLUMN_X, line.y}));
     if (instruction_page == 3)
         for (const KeyLetter& k : KEY_LETTERS)
-            draw_outlined_text(k.text, TEXT_SIZE * 1.5, k.color, k.ocolor, {k.x, KEY_LETTERS_Y});
+            note(draw_outlined_text(k.text, TEXT_SIZE * 1.5, k.color, k.ocolor,
+                                    {k.x, KEY_LETTERS_Y}));
 
     // Last, over anything it overlaps.
     const SurfacePtr* picture = PICTURES[instruction_page - 1];
-    if (picture && *picture && shell::screen) {
-        SDL_Rect at{static_cast<int>(COLUMN_X) - 210, HEIGHT - 380, 0, 0};
-        SDL_BlitSurface(picture->get(), nullptr, shell::screen, &at);
+    if (picture && *picture && screen) {
+        const int x = static_cast<int>(COLUMN_X) - 210, y = HEIGHT - 380;
+        blit(picture->get(), screen, x, y);
+        note({x, y, (*picture)->w, (*picture)->h});
     }
+    return inside;
+}
+
+// Everything besides the pixels under it that the overlay's look depends on.
+struct OverlayInputs {
+    const SDL_Surface* target = nullptr;
+    Uint32 format = 0;
+    int w = 0, h = 0, pitch = 0;
+    int page = 0;
+    const SDL_Surface* picture = nullptr;
+    // Per page button: label, place, size and the colours it shows.
+    std::vector<std::tuple<std::string, double, double, double, Uint64>> buttons;
+};
+
+bool operator==(const OverlayInputs& a, const OverlayInputs& b) {
+    return a.target == b.target && a.format == b.format && a.w == b.w && a.h == b.h &&
+           a.pitch == b.pitch && a.page == b.page && a.picture == b.picture &&
+           a.buttons == b.buttons;
+}
+
+// The letter and outline colours a button is drawn in, as one number.
+Uint64 shown_colours(const Button& b) {
+    const Rgb c = b.hover ? b.hovered_color : b.default_color;
+    const Rgb o = b.hover ? b.hovered_ocolor : b.default_ocolor;
+    return Uint64(c.r) << 40 | Uint64(c.g) << 32 | Uint64(c.b) << 24 | Uint64(o.r) << 16 |
+           Uint64(o.g) << 8 | o.b;
+}
+
+OverlayInputs overlay_inputs(const SDL_Surface* screen) {
+    OverlayInputs in;
+    in.target = screen;
+    in.format = screen->format->format;
+    in.w = screen->w;
+    in.h = screen->h;
+    in.pitch = screen->pitch;
+    in.page = instruction_page;
+    const SurfacePtr* picture = PICTURES[instruction_page - 1];
+    in.picture = picture ? picture->get() : nullptr;
+    for (const auto& [key, b] : instruction_buttons)
+        in.buttons.emplace_back(b.text, b.position.x, b.position.y, b.size, shown_colours(b));
+    return in;
+}
+
+// The overlay as last drawn: what lay in the panel before, what the panel
+// became, and what else it depended on. The overlay is a function of these
+// alone, so when they all match, copying `after` gives the very pixels that
+// drawing it anew would give.
+struct OverlayCache {
+    bool valid = false;
+    OverlayInputs inputs;
+    std::vector<Uint8> before, after;
+} cache;
+
+constexpr std::size_t PANEL_ROW_BYTES = std::size_t(PANEL.w) * 4;
+
+// Whether the panel of `s` can be kept as rows of 4-byte pixels.
+bool cacheable(const SDL_Surface* s) {
+    return s && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s) && s->w == WIDTH &&
+           s->h == HEIGHT && within(PANEL, s->clip_rect);
+}
+
+const Uint8* panel_row(const SDL_Surface* s, int y) {
+    return static_cast<const Uint8*>(s->pixels) + std::size_t(y) * s->pitch + PANEL.x * 4;
+}
+
+Uint8* panel_row(SDL_Surface* s, int y) {
+    return static_cast<Uint8*>(s->pixels) + std::size_t(y) * s->pitch + PANEL.x * 4;
+}
+
+void save_panel(const SDL_Surface* s, std::vector<Uint8>& to) {
+    to.resize(PANEL_ROW_BYTES * PANEL.h);
+    for (int y = 0; y < PANEL.h; ++y)
+        std::memcpy(&to[y * PANEL_ROW_BYTES], panel_row(s, y), PANEL_ROW_BYTES);
+}
+
+void restore_panel(SDL_Surface* s, const std::vector<Uint8>& from) {
+    for (int y = 0; y < PANEL.h; ++y)
+        std::memcpy(panel_row(s, y), &from[y * PANEL_ROW_BYTES], PANEL_ROW_BYTES);
+}
+
+bool panel_equals(const SDL_Surface* s, const std::vector<Uint8>& saved) {
+    for (int y = 0; y < PANEL.h; ++y)
+        if (std::memcmp(&saved[y * PANEL_ROW_BYTES], panel_row(s, y), PANEL_ROW_BYTES) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void draw_instruction() {
+    SDL_Surface* screen = shell::screen;
+    help_page(instruction_page);  // an impossible page fails before anything is drawn
+    if (!cacheable(screen)) {
+        draw_overlay();
+        return;
+    }
+    OverlayInputs inputs = overlay_inputs(screen);
+    if (cache.valid && cache.inputs == inputs && panel_equals(screen, cache.before)) {
+        restore_panel(screen, cache.after);
+        return;
+    }
+    cache.valid = false;
+    save_panel(screen, cache.before);
+    // Kept only when nothing was drawn outside the panel.
+    if (!draw_overlay()) return;
+    save_panel(screen, cache.after);
+    cache.inputs = std::move(inputs);
+    cache.valid = true;
 }
 
 }  // namespace ui

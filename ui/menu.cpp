@@ -120,11 +120,9 @@ Button::Button(std::string text, Point position, double size)
     collision = hit_rect(this->text, position, size);
 }
 
-void Button::to_screen() const {
-    if (hover)
-        draw_outlined_text(text, size * 1.5, hovered_color, hovered_ocolor, position);
-    else
-        draw_outlined_text(text, size * 1.5, default_color, default_ocolor, position);
+SDL_Rect Button::to_screen() const {
+    if (hover) return draw_outlined_text(text, size * 1.5, hovered_color, hovered_ocolor, position);
+    return draw_outlined_text(text, size * 1.5, default_color, default_ocolor, position);
 }
 
 void Button::change_text(const std::string& new_text) {

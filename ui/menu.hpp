@@ -20,7 +20,8 @@ public:
     SDL_Rect collision{};  // size * characters wide, size * 1.5 high
 
     Button(std::string text, Point position, double size);
-    void to_screen() const;
+    // Returns the rectangle outside which no pixel changed.
+    SDL_Rect to_screen() const;
     void change_text(const std::string& new_text);
     bool collidepoint(SDL_Point point) const;
 };

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "main/shell.hpp"
+#include "ui/draw.hpp"
 
 namespace world {
 
@@ -12,8 +13,7 @@ namespace {
 // Without a window (rule tests) there is nothing to draw on.
 void blit(SDL_Surface* picture, double x, double y) {
     if (!shell::screen) return;
-    SDL_Rect at{static_cast<int>(x), static_cast<int>(y), 0, 0};
-    SDL_BlitSurface(picture, nullptr, shell::screen, &at);
+    ui::blit(picture, shell::screen, static_cast<int>(x), static_cast<int>(y));
 }
 
 }  // namespace
