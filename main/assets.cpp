@@ -41,6 +41,8 @@ public:
         worker_ = std::thread([this] {
             while (decode_next()) {
             }
+            // SDL keeps its error message per thread; give back this one's.
+            SDL_TLSCleanup();
         });
     }
     ~Prefetch() { worker_.join(); }

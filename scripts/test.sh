@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with warnings as errors and runs every
-# test headless through ctest.
+# test headless through ctest; then the soak and the fault tests again in a
+# build with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# where any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -9,3 +11,12 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMBELO_WERROR=ON
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMBELO_WERROR=ON \
+  -DZUMBELO_SANITIZE=ON
+cmake --build build-sanitize -j"$(nproc)" --target zumbelo_tests
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Run in the build folder, where the assets are. The second run draws a new
+# seed and prints it, so that a failure can be replayed.
+(cd build-sanitize && ./tests/zumbelo_tests --gtest_filter='Soak*:Fault*')
+(cd build-sanitize && ZUMBELO_SOAK_SEED=random ./tests/zumbelo_tests --gtest_filter='Soak*')

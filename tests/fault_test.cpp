@@ -1,0 +1,361 @@
+// Every file the game opens, when missing or damaged, ends the program at the
+// moment it is first opened (start-up, the first frame, or a game start) with
+// one line on stderr naming the file, and exit status 1.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/assets.hpp"
+#include "main/shell.hpp"
+#include "ui/draw.hpp"
+#include "ui/menu.hpp"
+#include "world/swarm.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Moment { StartUp, FirstFrame, GameStart };
+
+// A file, or numbered frames 1..frames where "{}" stands for the number.
+struct FileGroup {
+    const char* path;
+    int frames;
+    Moment moment;
+};
+
+// Every file the game opens, in the order it first opens them. The icon is
+// also the first frame of the blue creature; it is first opened at start-up.
+const FileGroup FILE_TABLE[] = {
+    {"images/munchbug_blue_left_fly1.png", 0, Moment::StartUp},
+    {"images/main_menu.jpg", 0, Moment::StartUp},
+    {"images/background.jpg", 0, Moment::StartUp},
+    {"images/background_mask.png", 0, Moment::StartUp},
+    {"images/win_screen.jpg", 0, Moment::StartUp},
+    {"images/lose_screen.jpg", 0, Moment::StartUp},
+    {"images/curtain.jpg", 0, Moment::StartUp},
+    {"images/instruction{}.jpg", 5, Moment::StartUp},
+    {"sounds/a#3.ogg", 0, Moment::StartUp},
+    {"sounds/a#4.ogg", 0, Moment::StartUp},
+    {"sounds/a4.ogg", 0, Moment::StartUp},
+    {"sounds/c4.ogg", 0, Moment::StartUp},
+    {"sounds/c5.ogg", 0, Moment::StartUp},
+    {"sounds/d#4.ogg", 0, Moment::StartUp},
+    {"sounds/d4.ogg", 0, Moment::StartUp},
+    {"sounds/e4.ogg", 0, Moment::StartUp},
+    {"sounds/f4.ogg", 0, Moment::StartUp},
+    {"sounds/g#4.ogg", 0, Moment::StartUp},
+    {"sounds/g4.ogg", 0, Moment::StartUp},
+    {"sounds/pause.ogg", 0, Moment::StartUp},
+    {"sounds/win.ogg", 0, Moment::StartUp},
+    {"sounds/lose.ogg", 0, Moment::StartUp},
+    {"images/vignette{}.png", 8, Moment::StartUp},
+    {"images/vignette_push{}.png", 8, Moment::StartUp},
+    {"images/vignette_shrink{}.png", 8, Moment::StartUp},
+    {"fonts/wellwaitfree.ttf", 0, Moment::FirstFrame},
+    {"images/zindi_down_left{}.png", 4, Moment::GameStart},
+    {"images/zindi_down_right{}.png", 4, Moment::GameStart},
+    {"images/zindi_up_left{}.png", 4, Moment::GameStart},
+    {"images/zindi_up_right{}.png", 4, Moment::GameStart},
+    {"images/munchbug_blue_left_fly{}.png", 4, Moment::GameStart},
+    {"images/munchbug_blue_right_fly{}.png", 4, Moment::GameStart},
+    {"images/munchbug_pink_left_fly{}.png", 4, Moment::GameStart},
+    {"images/munchbug_pink_right_fly{}.png", 4, Moment::GameStart},
+    {"images/munchbug_yellow_left_fly{}.png", 4, Moment::GameStart},
+    {"images/munchbug_yellow_right_fly{}.png", 4, Moment::GameStart},
+    {"images/munchbug_brown_left_fly{}.png", 4, Moment::GameStart},
+    {"images/munchbug_brown_right_fly{}.png", 4, Moment::GameStart},
+};
+
+struct GameFile {
+    std::string path;
+    Moment moment;
+};
+
+// The table with every frame spelled out, each path once.
+std::vector<GameFile> game_files() {
+    std::vector<GameFile> files;
+    std::set<std::string> seen;
+    for (const FileGroup& group : FILE_TABLE) {
+        const std::string pattern = group.path;
+        std::vector<std::string> paths;
+        if (group.frames == 0) paths.push_back(pattern);
+        for (int i = 1; i <= group.frames; ++i) {
+            std::string path = pattern;
+            path.replace(path.find("{}"), 2, std::to_string(i));
+            paths.push_back(path);
+        }
+        for (const std::string& path : paths)
+            if (seen.insert(path).second) files.push_back({path, group.moment});
+    }
+    return files;
+}
+
+std::vector<GameFile> files_opened_at(Moment moment) {
+    std::vector<GameFile> chosen;
+    for (const GameFile& file : game_files())
+        if (file.moment == moment) chosen.push_back(file);
+    return chosen;
+}
+
+enum class Damage { Missing, Empty, Garbage, Directory };
+
+struct DamageKind {
+    Damage damage;
+    const char* name;
+};
+
+const DamageKind DAMAGES[] = {
+    {Damage::Missing, "missing"},
+    {Damage::Empty, "empty"},
+    {Damage::Garbage, "garbage bytes"},
+    {Damage::Directory, "a folder in its place"},
+};
+
+const char* const ASSET_FOLDERS[] = {"images", "sounds", "fonts"};
+
+// A run folder of links to the build's assets, made the working directory
+// for the test's lifetime, in which single files can be broken and mended.
+class RunFolder {
+public:
+    RunFolder() : build_(fs::current_path()) {
+        std::string name = (fs::temp_directory_path() / "zumbelo-fault-XXXXXX").string();
+        if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a run folder");
+        root_ = name;
+        for (const char* folder : ASSET_FOLDERS) {
+            fs::create_directory(root_ / folder);
+            for (const fs::directory_entry& entry : fs::directory_iterator(build_ / folder))
+                fs::create_symlink(entry.path(), root_ / folder / entry.path().filename());
+        }
+        fs::current_path(root_);
+    }
+    ~RunFolder() { remove(); }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    void damage(const std::string& path, Damage damage) const {
+        const fs::path file = root_ / path;
+        fs::remove(file);
+        switch (damage) {
+            case Damage::Missing:
+                break;
+            case Damage::Empty:
+                std::ofstream(file, std::ios::binary);
+                break;
+            case Damage::Garbage: {
+                // Fixed bytes, so that every run tests the same file.
+                std::mt19937 bytes(7);
+                std::ofstream out(file, std::ios::binary);
+                for (int i = 0; i < 4096; ++i) out.put(static_cast<char>(bytes() & 0xff));
+                break;
+            }
+            case Damage::Directory:
+                fs::create_directory(file);
+                break;
+        }
+    }
+    void mend(const std::string& path) const {
+        fs::remove_all(root_ / path);
+        fs::create_symlink(build_ / path, root_ / path);
+    }
+    // Back to the build folder, and the run folder gone.
+    void remove() {
+        if (root_.empty()) return;
+        fs::current_path(build_);
+        fs::remove_all(root_);
+        root_.clear();
+    }
+
+private:
+    fs::path build_;
+    fs::path root_;
+};
+
+// One file broken for the lifetime of this object.
+class Broken {
+public:
+    Broken(const RunFolder& folder, std::string path, Damage damage)
+        : folder_(folder), path_(std::move(path)) {
+        folder_.damage(path_, damage);
+    }
+    ~Broken() { folder_.mend(path_); }
+    Broken(const Broken&) = delete;
+    Broken& operator=(const Broken&) = delete;
+
+private:
+    const RunFolder& folder_;
+    std::string path_;
+};
+
+// Headless unless the caller chose drivers.
+void use_dummy_drivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+bool names(const StartupError& error, const std::string& path) {
+    return std::string(error.what()).find(path) != std::string::npos;
+}
+
+// The program's whole stderr: one line naming the file.
+std::string one_line_naming(const std::string& path) {
+    std::string escaped;
+    for (char c : path) {
+        if (std::string(".[]()*+?{}|^$\\").find(c) != std::string::npos) escaped += '\\';
+        escaped += c;
+    }
+    return "^zumbelo: [^\n]*" + escaped + "[^\n]*\n$";
+}
+
+TEST(FaultFiles, TableListsEveryAssetFileOfTheBuild) {
+    std::set<std::string> in_table, in_build;
+    for (const GameFile& file : game_files()) in_table.insert(file.path);
+    for (const char* folder : ASSET_FOLDERS)
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            in_build.insert(std::string(folder) + "/" + entry.path().filename().string());
+    EXPECT_EQ(in_table, in_build);
+}
+
+// Start-up files: the program never gets past start-up. Start-up is slow
+// to repeat, so each file is broken once, the kinds of damage taken in turn:
+// every kind of file still meets every kind of damage.
+TEST(Fault, StartUpFilesEndTheStartUp) {
+    use_dummy_drivers();
+    RunFolder folder;
+    const std::vector<GameFile> files = files_opened_at(Moment::StartUp);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i].path;
+        const DamageKind& kind = DAMAGES[i % std::size(DAMAGES)];
+        SCOPED_TRACE(path + " " + kind.name);
+        Broken broken(folder, path, kind.damage);
+        try {
+            shell::Program program;
+            ADD_FAILURE() << "start-up went through";
+        } catch (const StartupError& error) {
+            EXPECT_TRUE(names(error, path)) << error.what();
+        }
+        EXPECT_EQ(shell::screen, nullptr) << "the half-made start-up was not released";
+    }
+}
+
+// The font: start-up goes through, the first frame's first text ends it.
+TEST(Fault, FontEndsTheFirstFrame) {
+    use_dummy_drivers();
+    RunFolder folder;
+    const std::string font = ui::FONT_PATH;
+    for (const DamageKind& kind : DAMAGES) {
+        SCOPED_TRACE(kind.name);
+        Broken broken(folder, font, kind.damage);
+        ui::init_draw();  // no font or text kept from earlier tests
+        shell::Program program;
+        shell::update(1.0 / 60);
+        try {
+            shell::draw();
+            ADD_FAILURE() << "the first frame was drawn";
+        } catch (const StartupError& error) {
+            EXPECT_TRUE(names(error, font)) << error.what();
+        }
+    }
+}
+
+// Frames from a click on PLAY until the curtain's switch starts the game;
+// the game's start throws when one of its pictures cannot be had.
+void start_a_game() {
+    const SDL_Rect play = ui::button("PLAY").collision;
+    ui::on_mouse_down(SDL_BUTTON_LEFT, {play.x + play.w / 2, play.y + play.h / 2});
+    for (int frame = 0; frame < 100 && shell::game_state == "Menu"; ++frame) {
+        shell::update(0.25);
+        shell::draw();
+    }
+}
+
+// Zindi's and the creatures' pictures: start-up and the menu never open them;
+// the game's start does.
+TEST(Fault, GameFilesEndTheGameStart) {
+    use_dummy_drivers();
+    RunFolder folder;
+    const std::vector<GameFile> files = files_opened_at(Moment::GameStart);
+    {
+        std::vector<std::unique_ptr<Broken>> all_missing;
+        for (const GameFile& file : files)
+            all_missing.push_back(std::make_unique<Broken>(folder, file.path, Damage::Missing));
+        shell::Program program;
+        for (int frame = 0; frame < 3; ++frame) {
+            shell::update(1.0 / 60);
+            shell::draw();
+        }
+    }
+
+    shell::Program program;
+    start_a_game();
+    ASSERT_EQ(shell::game_state, "Game") << "a game starts when every file is there";
+    ASSERT_TRUE(world::zindi && world::munchbugs);
+
+    for (const GameFile& file : files) {
+        for (const DamageKind& kind : DAMAGES) {
+            SCOPED_TRACE(file.path + " " + kind.name);
+            world::init_world();
+            shell::init_shell();
+            // Decoded pictures are kept for the whole run: forget them, or the
+            // good copy would hide the broken file.
+            assets::unload_catalogue();
+            Broken broken(folder, file.path, kind.damage);
+            try {
+                start_a_game();
+                ADD_FAILURE() << "the game started";
+            } catch (const StartupError& error) {
+                EXPECT_TRUE(names(error, file.path)) << error.what();
+            }
+        }
+    }
+    world::init_world();
+    shell::init_shell();
+}
+
+// The program with its own frame loop, ended after three frames; in a death
+// test's child, which takes its run folder along when it exits.
+[[noreturn]] void run_program_and_exit(RunFolder& folder) {
+    const int status = shell::run_program(3);
+    folder.remove();
+    std::exit(status);
+}
+
+// The real program, for one file of each kind: its exit status and its
+// whole stderr.
+TEST(Fault, ProgramEndsWithOneLineAndStatusOne) {
+    // Each child starts afresh rather than as a copy of this process, so the
+    // leak checker judges the program alone.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    use_dummy_drivers();
+    const char* const representatives[] = {
+        "images/munchbug_blue_left_fly1.png",  // the icon, before the media layer
+        "images/background_mask.png",
+        "sounds/d#4.ogg",
+        "images/vignette_shrink8.png",  // the last file of start-up
+        "fonts/wellwaitfree.ttf",
+    };
+    RunFolder folder;
+    for (const char* path : representatives) {
+        for (Damage damage : {Damage::Missing, Damage::Garbage}) {
+            SCOPED_TRACE(std::string(path) + (damage == Damage::Missing ? " missing" : " garbage"));
+            Broken broken(folder, path, damage);
+            EXPECT_EXIT(run_program_and_exit(folder), ::testing::ExitedWithCode(1),
+                        one_line_naming(path));
+        }
+    }
+    EXPECT_EXIT(run_program_and_exit(folder), ::testing::ExitedWithCode(0), "^$")
+        << "the run folder itself is sound";
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+}  // namespace
