@@ -1,5 +1,8 @@
 #include "main/shell.hpp"
 
+#include <cstring>
+#include <vector>
+
 #include "main/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
@@ -47,6 +50,7 @@ const char* lane_of(SDL_Scancode key) {
 }  // namespace
 
 void init_shell() {
+    forget_last_frame();
     game_state = "Menu";
     curtain_direction = 0;
     curtain_position_x = WIDTH;
@@ -115,11 +119,60 @@ void stop_game() {
     notefall::reset_notefall();
 }
 
+namespace {
+
+// What the last menu frame left on screen: the menu's background everywhere
+// except in `drawn`. Only draw() writes to the screen, so while no other
+// screen or the curtain has been drawn since, giving those rectangles their
+// background back gives the same pixels as repainting the whole background,
+// at a fraction of the memory traffic.
+struct MenuFrame {
+    bool valid = false;
+    const SDL_Surface* target = nullptr;
+    const SDL_Surface* background = nullptr;
+    std::vector<SDL_Rect> drawn;
+} last_menu;
+
+// Every pixel the practice lane may touch in the menu: the hit bar with its
+// end discs (x 0 to 109) and the lanes above it, up to the window's top.
+constexpr SDL_Rect MENU_LANE{0, 0, 111, HEIGHT};
+
+void restore_background(SDL_Surface* background, SDL_Rect rect) {
+    SDL_Rect bounds{0, 0, screen->w, screen->h}, part;
+    if (!SDL_IntersectRect(&rect, &bounds, &part)) return;
+    if (background->format->format != screen->format->format || background->w < screen->w ||
+        background->h < screen->h) {
+        SDL_Rect to = part;
+        SDL_BlitSurface(background, &part, screen, &to);
+        return;
+    }
+    const int bytes = screen->format->BytesPerPixel;
+    for (int y = part.y; y < part.y + part.h; ++y)
+        std::memcpy(
+            static_cast<Uint8*>(screen->pixels) + y * screen->pitch + part.x * bytes,
+            static_cast<const Uint8*>(background->pixels) + y * background->pitch + part.x * bytes,
+            static_cast<size_t>(part.w) * bytes);
+}
+
+}  // namespace
+
+void forget_last_frame() {
+    last_menu.valid = false;
+}
+
 void main_menu_screen() {
-    blit_background(assets::bg_main_menu);
-    for (const auto& [key, button] : ui::buttons) button.to_screen();
-    if (ui::show_instruction) ui::draw_instruction();
+    SDL_Surface* background = assets::bg_main_menu.get();
+    if (last_menu.valid && last_menu.target == screen && last_menu.background == background) {
+        for (const SDL_Rect& rect : last_menu.drawn) restore_background(background, rect);
+    } else {
+        blit_background(assets::bg_main_menu);
+    }
+    std::vector<SDL_Rect> drawn;
+    for (const auto& [key, button] : ui::buttons) drawn.push_back(button.to_screen());
+    if (ui::show_instruction) drawn.push_back(ui::draw_instruction());
     ui::draw_notefall();
+    drawn.push_back(MENU_LANE);
+    last_menu = {background != nullptr, screen, background, std::move(drawn)};
 }
 
 void main_game_screen() {
@@ -162,15 +215,21 @@ void update(double dt) {
 }
 
 void draw() {
-    if (game_state == "Menu")
+    if (game_state == "Menu") {
         main_menu_screen();
-    else if (game_state == "Game")
-        main_game_screen();
-    else if (game_state == "Win")
-        win_screen();
-    else
-        lose_screen();
-    if (curtain_direction != 0) draw_curtain();
+    } else {
+        forget_last_frame();
+        if (game_state == "Game")
+            main_game_screen();
+        else if (game_state == "Win")
+            win_screen();
+        else
+            lose_screen();
+    }
+    if (curtain_direction != 0) {
+        draw_curtain();
+        forget_last_frame();
+    }
 }
 
 namespace {

@@ -36,6 +36,9 @@ void lose_screen();
 
 void update(double dt);
 void draw();
+// Makes the next draw() repaint the whole window, as after anything other
+// than draw() has drawn on screen.
+void forget_last_frame();
 void on_key_down(SDL_Scancode key);
 void on_key_up(SDL_Scancode key);
 

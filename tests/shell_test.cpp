@@ -2,8 +2,10 @@
 // choice of step, and the curtain's transitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,56 @@ TEST_F(ShellTest, TheWorldMovesUnderTheCurtainWhileTheEngineWaits) {
     world::init_world();
     shell::update(0.5);
     EXPECT_DOUBLE_EQ(world::time_left, 0) << "no world step outside a game";
+}
+
+// Menu frames repaint only what the last menu frame drew over the
+// background; each must equal the whole menu drawn from scratch.
+TEST_F(ShellTest, MenuFramesDrawnOverTheLastOneMatchAWholeRedraw) {
+    assets::bg_main_menu = assets::load_picture("images/main_menu.jpg", shell::screen);
+    assets::instr2 = assets::load_picture("images/instruction2.jpg", shell::screen);
+    const SDL_Point play{200, 70}, easy{200, 185}, help{200, 430}, next{900, 780},
+        one_key{200, 285};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"rest", [] {}},
+        {"hover PLAY", [&] { ui::on_mouse_move(play); }},
+        {"leave PLAY",
+         [] {
+             ui::on_mouse_move({700, 700});
+         }},
+        {"easier mode", [&] { ui::on_mouse_down(1, easy); }},
+        {"open help", [&] { ui::on_mouse_down(1, help); }},
+        {"next page", [&] { ui::on_mouse_down(1, next); }},
+        {"hover next", [&] { ui::on_mouse_move(next); }},
+        {"practice press", [] { shell::on_key_down(SDL_SCANCODE_A); }},
+        {"practice release", [] { shell::on_key_up(SDL_SCANCODE_A); }},
+        {"close help", [&] { ui::on_mouse_down(1, help); }},
+        {"one-key mode", [&] { ui::on_mouse_down(1, one_key); }},
+        {"curtain",
+         [] {
+             shell::curtain_direction = 1;
+             shell::curtain_position_x = 900;
+         }},
+        {"curtain gone", [] {}},
+    };
+    const size_t bytes = static_cast<size_t>(shell::screen->pitch) * shell::screen->h;
+    const auto* pixels = static_cast<const Uint8*>(shell::screen->pixels);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        for (int frame = 0; frame < 3; ++frame) {
+            shell::update(1.0 / 60);
+            shell::draw();
+            std::vector<Uint8> kept(pixels, pixels + bytes);
+            shell::forget_last_frame();
+            shell::draw();
+            ASSERT_TRUE(std::equal(kept.begin(), kept.end(), pixels)) << "frame " << frame;
+        }
+    }
+    assets::unload_catalogue();
 }
 
 }  // namespace

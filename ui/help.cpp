@@ -242,25 +242,24 @@ bool panel_equals(const SDL_Surface* s, const std::vector<Uint8>& saved) {
 
 }  // namespace
 
-void draw_instruction() {
+SDL_Rect draw_instruction() {
     SDL_Surface* screen = shell::screen;
+    const SDL_Rect everywhere{0, 0, WIDTH, HEIGHT};
     help_page(instruction_page);  // an impossible page fails before anything is drawn
-    if (!cacheable(screen)) {
-        draw_overlay();
-        return;
-    }
+    if (!cacheable(screen)) return draw_overlay() ? PANEL : everywhere;
     OverlayInputs inputs = overlay_inputs(screen);
     if (cache.valid && cache.inputs == inputs && panel_equals(screen, cache.before)) {
         restore_panel(screen, cache.after);
-        return;
+        return PANEL;
     }
     cache.valid = false;
     save_panel(screen, cache.before);
     // Kept only when nothing was drawn outside the panel.
-    if (!draw_overlay()) return;
+    if (!draw_overlay()) return everywhere;
     save_panel(screen, cache.after);
     cache.inputs = std::move(inputs);
     cache.valid = true;
+    return PANEL;
 }
 
 }  // namespace ui

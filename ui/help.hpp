@@ -16,6 +16,7 @@ struct HelpLine {
 
 // The lines of page 1..6.
 const std::vector<HelpLine>& help_page(int page);
-void draw_instruction();
+// Returns a rectangle outside which no pixel changed.
+SDL_Rect draw_instruction();
 
 }  // namespace ui
