@@ -14,16 +14,8 @@
 
 namespace {
 
-SDL_Color pixel(SDL_Surface* s, int x, int y) {
-    Uint32 p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
-    SDL_Color c{};
-    SDL_GetRGB(p, s->format, &c.r, &c.g, &c.b);
-    return c;
-}
-
-bool same(SDL_Color a, SDL_Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
+using test_support::pixel;
+using test_support::same;
 
 // Whether any pixel of the area has exactly this colour.
 bool shows(SDL_Surface* s, SDL_Rect area, Rgb color) {

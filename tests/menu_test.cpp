@@ -26,26 +26,7 @@ constexpr SDL_Point PLAY{200, 60}, EASY{200, 180}, AUTO{200, 230}, ONE_KEY{200, 
 
 // A short silent WAV, enough to make a sound object.
 std::string write_blip() {
-    std::string path = ::testing::TempDir() + "menu_blip.wav";
-    const Uint32 samples = 64;
-    auto u32 = [](std::ofstream& f, Uint32 v) { f.write(reinterpret_cast<char*>(&v), 4); };
-    auto u16 = [](std::ofstream& f, Uint16 v) { f.write(reinterpret_cast<char*>(&v), 2); };
-    std::ofstream f(path, std::ios::binary);
-    f.write("RIFF", 4);
-    u32(f, 36 + samples * 2);
-    f.write("WAVEfmt ", 8);
-    u32(f, 16);
-    u16(f, 1);  // PCM
-    u16(f, 1);  // mono
-    u32(f, 44100);
-    u32(f, 44100 * 2);
-    u16(f, 2);
-    u16(f, 16);
-    f.write("data", 4);
-    u32(f, samples * 2);
-    std::vector<char> silence(samples * 2, 0);
-    f.write(silence.data(), silence.size());
-    return path;
+    return test_support::write_wav("menu_blip", std::vector<Sint16>(64));
 }
 
 std::unique_ptr<world::Zindi> standing_zindi() {
@@ -348,7 +329,6 @@ TEST_F(MenuTest, VolumeStepsStayWithinZeroToOne) {
     for (int i = 0; i < 5; ++i) ui::on_mouse_down(SDL_BUTTON_LEFT, LOUDER);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
 }
-
 
 TEST_F(MenuTest, HoverLightsOnEntryWithOneSound) {
     struct Step {

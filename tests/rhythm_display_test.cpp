@@ -18,16 +18,8 @@ SurfacePtr copy_of(SDL_Surface* s) {
     return SurfacePtr(SDL_ConvertSurface(s, s->format, 0));
 }
 
-SDL_Color pixel(SDL_Surface* s, int x, int y) {
-    Uint32 p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
-    SDL_Color c{};
-    SDL_GetRGB(p, s->format, &c.r, &c.g, &c.b);
-    return c;
-}
-
-bool same(SDL_Color a, SDL_Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
+using test_support::pixel;
+using test_support::same;
 
 // Blending truncates a little at each layer; allow 2 levels for one or two
 // layers and more where several are stacked.

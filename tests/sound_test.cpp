@@ -9,32 +9,15 @@
 #include <vector>
 
 #include "main/assets.hpp"
+#include "test_support.hpp"
 
 namespace {
 
-// A mono 16-bit WAV of one second of a square wave, loud enough to be heard.
+// One second of a square wave, loud enough to be heard.
 std::string write_tone(const std::string& name) {
-    std::string path = ::testing::TempDir() + name + ".wav";
-    const Uint32 rate = 44100, samples = rate;
-    std::vector<Sint16> data(samples);
-    for (Uint32 i = 0; i < samples; ++i) data[i] = (i / 50) % 2 ? 8000 : -8000;
-    auto u32 = [](std::ofstream& f, Uint32 v) { f.write(reinterpret_cast<char*>(&v), 4); };
-    auto u16 = [](std::ofstream& f, Uint16 v) { f.write(reinterpret_cast<char*>(&v), 2); };
-    std::ofstream f(path, std::ios::binary);
-    f.write("RIFF", 4);
-    u32(f, 36 + samples * 2);
-    f.write("WAVEfmt ", 8);
-    u32(f, 16);
-    u16(f, 1);
-    u16(f, 1);
-    u32(f, rate);
-    u32(f, rate * 2);
-    u16(f, 2);
-    u16(f, 16);
-    f.write("data", 4);
-    u32(f, samples * 2);
-    f.write(reinterpret_cast<char*>(data.data()), samples * 2);
-    return path;
+    std::vector<Sint16> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 50) % 2 ? 8000 : -8000;
+    return test_support::write_wav(name, samples);
 }
 
 class SoundTest : public ::testing::Test {

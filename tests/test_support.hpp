@@ -3,6 +3,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "main/assets.hpp"
 #include "main/common.hpp"
@@ -13,6 +18,41 @@
 #include "world/swarm.hpp"
 
 namespace test_support {
+
+// The colour of one pixel of a 32-bit surface.
+inline SDL_Color pixel(SDL_Surface* s, int x, int y) {
+    Uint32 p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+    SDL_Color c{};
+    SDL_GetRGB(p, s->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+inline bool same(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// A mono 16-bit 44.1 kHz WAV in the test's temporary folder; returns its path.
+inline std::string write_wav(const std::string& name, const std::vector<Sint16>& samples) {
+    std::string path = ::testing::TempDir() + name + ".wav";
+    const Uint32 bytes = static_cast<Uint32>(samples.size() * 2);
+    auto u32 = [](std::ofstream& f, Uint32 v) { f.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [](std::ofstream& f, Uint16 v) { f.write(reinterpret_cast<char*>(&v), 2); };
+    std::ofstream f(path, std::ios::binary);
+    f.write("RIFF", 4);
+    u32(f, 36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(f, 16);
+    u16(f, 1);  // PCM
+    u16(f, 1);  // mono
+    u32(f, 44100);
+    u32(f, 44100 * 2);
+    u16(f, 2);
+    u16(f, 16);
+    f.write("data", 4);
+    u32(f, bytes);
+    f.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    return path;
+}
 
 // Every subsystem back to its start values, drawing into an off-screen frame
 // of the window's size. Tests run in the build folder, next to the assets.
