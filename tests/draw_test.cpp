@@ -76,26 +76,7 @@ void plain_disc(SDL_Surface* t, Rgba c, Point centre, double radius) {
     });
 }
 
-// The plain way of the outlined text: the font opened, the text rendered in
-// both colours, the outline four times at the diagonals, the letters on top.
-void plain_text(SDL_Surface* target, const std::string& text, double size, Rgb color, Rgb ocolor,
-                Point position) {
-    TTF_Font* font = TTF_OpenFont(ui::FONT_PATH, int(size));
-    ASSERT_NE(font, nullptr) << TTF_GetError();
-    SurfacePtr letters(
-        TTF_RenderUTF8_Blended(font, text.c_str(), {color.r, color.g, color.b, 255}));
-    SurfacePtr outline(
-        TTF_RenderUTF8_Blended(font, text.c_str(), {ocolor.r, ocolor.g, ocolor.b, 255}));
-    TTF_CloseFont(font);
-    double x0 = position.x - letters->w / 2.0, y0 = position.y - letters->h;
-    const double offsets[4][2] = {{2, 2}, {2, -2}, {-2, 2}, {-2, -2}};
-    for (const auto& o : offsets) {
-        SDL_Rect at{int(x0 + o[0]), int(y0 + o[1]), 0, 0};
-        SDL_BlitSurface(outline.get(), nullptr, target, &at);
-    }
-    SDL_Rect at{int(x0), int(y0), 0, 0};
-    SDL_BlitSurface(letters.get(), nullptr, target, &at);
-}
+using test_support::plain_text;
 
 class DrawTest : public ::testing::Test {
 protected:

@@ -31,6 +31,28 @@ inline bool same(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
+// The outlined text drawn the plain way, to compare the game's drawing with:
+// the font opened, the text rendered in both colours, the outline blitted at
+// the four diagonals, the letters on top.
+inline void plain_text(SDL_Surface* target, const std::string& text, double size, Rgb color,
+                       Rgb ocolor, Point position) {
+    TTF_Font* font = TTF_OpenFont(ui::FONT_PATH, int(size));
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    SurfacePtr letters(
+        TTF_RenderUTF8_Blended(font, text.c_str(), {color.r, color.g, color.b, 255}));
+    SurfacePtr outline(
+        TTF_RenderUTF8_Blended(font, text.c_str(), {ocolor.r, ocolor.g, ocolor.b, 255}));
+    TTF_CloseFont(font);
+    const double x0 = position.x - letters->w / 2.0, y0 = position.y - letters->h;
+    const double offsets[4][2] = {{2, 2}, {2, -2}, {-2, 2}, {-2, -2}};
+    for (const auto& o : offsets) {
+        SDL_Rect at{int(x0 + o[0]), int(y0 + o[1]), 0, 0};
+        SDL_BlitSurface(outline.get(), nullptr, target, &at);
+    }
+    SDL_Rect at{int(x0), int(y0), 0, 0};
+    SDL_BlitSurface(letters.get(), nullptr, target, &at);
+}
+
 // A mono 16-bit 44.1 kHz WAV in the test's temporary folder; returns its path.
 inline std::string write_wav(const std::string& name, const std::vector<Sint16>& samples) {
     std::string path = ::testing::TempDir() + name + ".wav";

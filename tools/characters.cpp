@@ -225,10 +225,9 @@ void accordion(cairo_t* cr, double bob) {
     cairo_fill(cr);
 }
 
-void zindi_front(cairo_t* cr, int step) {
-    double bob = WALK_BOB[step];
-    double swing = ARM_SWING[step];
-    legs(cr, step, false);
+// The red skirt with its white dots, the same from the front and the back;
+// bob: pixels the body is lowered in this walking frame.
+void polka_dress(cairo_t* cr, double bob) {
     skirt_path(cr, bob);
     fill_shaded(cr, palette::DRESS, 41 + bob, 62 + bob, OUTLINE_WIDTH);
     skirt_path(cr, bob);
@@ -236,6 +235,13 @@ void zindi_front(cairo_t* cr, int step) {
     cairo_clip(cr);
     polka_dots(cr, 14, 42 + bob, 50, 63 + bob);
     cairo_restore(cr);
+}
+
+void zindi_front(cairo_t* cr, int step) {
+    double bob = WALK_BOB[step];
+    double swing = ARM_SWING[step];
+    legs(cr, step, false);
+    polka_dress(cr, bob);
     // Apron with a lace edge.
     cairo_move_to(cr, 26, 44 + bob);
     cairo_line_to(cr, 38, 44 + bob);
@@ -309,13 +315,7 @@ void zindi_back(cairo_t* cr, int step) {
     double bob = WALK_BOB[step];
     double swing = ARM_SWING[step];
     legs(cr, step, true);
-    skirt_path(cr, bob);
-    fill_shaded(cr, palette::DRESS, 41 + bob, 62 + bob, OUTLINE_WIDTH);
-    skirt_path(cr, bob);
-    cairo_save(cr);
-    cairo_clip(cr);
-    polka_dots(cr, 14, 42 + bob, 50, 63 + bob);
-    cairo_restore(cr);
+    polka_dress(cr, bob);
     // The accordion shows only at her sides; its straps cross her back.
     rounded_rect_path(cr, 17.5, 39 + bob, 5, 10, 1.2);
     fill_outlined(cr, palette::CREAM, 0.8);
