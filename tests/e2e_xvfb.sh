@@ -26,11 +26,14 @@ fail() {
     exit 1
 }
 
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$' | head -1) ||
+WIDS=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$') ||
     fail "no window titled Zumbelo"
+WID=${WIDS%%$'\n'*}
 read -r W H < <(xdotool getwindowgeometry --shell "$WID" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 [ "$W" = 1000 ] && [ "$H" = 800 ] || fail "window is ${W}x${H}, not 1000x800"
-xprop -id "$WID" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon"
+# Read whole before testing: grep -q would cut xprop off mid-output under pipefail.
+icon=$(xprop -id "$WID" _NET_WM_ICON)
+[[ "$icon" == *"Icon ("* ]] || fail "the window has no icon"
 xdotool windowfocus --sync "$WID" || true
 sleep 1
 
