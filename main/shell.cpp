@@ -1,6 +1,5 @@
 #include "main/shell.hpp"
 
-#include <cstring>
 #include <vector>
 
 #include "main/assets.hpp"
@@ -138,20 +137,9 @@ struct MenuFrame {
 constexpr SDL_Rect MENU_LANE{0, 0, 111, HEIGHT};
 
 void restore_background(SDL_Surface* background, SDL_Rect rect) {
-    SDL_Rect bounds{0, 0, screen->w, screen->h}, part;
-    if (!SDL_IntersectRect(&rect, &bounds, &part)) return;
-    if (background->format->format != screen->format->format || background->w < screen->w ||
-        background->h < screen->h) {
-        SDL_Rect to = part;
-        SDL_BlitSurface(background, &part, screen, &to);
-        return;
-    }
-    const int bytes = screen->format->BytesPerPixel;
-    for (int y = part.y; y < part.y + part.h; ++y)
-        std::memcpy(
-            static_cast<Uint8*>(screen->pixels) + y * screen->pitch + part.x * bytes,
-            static_cast<const Uint8*>(background->pixels) + y * background->pitch + part.x * bytes,
-            static_cast<size_t>(part.w) * bytes);
+    SDL_SetClipRect(screen, &rect);
+    ui::blit(background, screen, 0, 0);
+    SDL_SetClipRect(screen, nullptr);
 }
 
 }  // namespace

@@ -63,19 +63,10 @@ void init_notefall() {
     bar_h = 20;
     init_x = -5;
     init_y = 700 + bar_h / 4;
-    score = 0;
     easy_add = 0;
     one_key_mode = false;
-    waiting = 0;
-    playing_bars = 0;
-    played_bars = 0;
-    reprise = true;
-    playing_now = false;
-    playing_note = 0;
-    melody.clear();
-    note_lines.clear();
-    playing_time = 0;
     random_int = default_random_int();
+    reset_notefall();
 }
 
 int lane_position(const std::string& key) {

@@ -1,5 +1,6 @@
 // The frame loop's dispatch, the key handlers' conditions, the update's
 // choice of step, and the curtain's transitions.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +268,32 @@ TEST_F(ShellTest, OutcomeIsReadAtTheSwitchNotAtTheRequest) {
         EXPECT_FALSE(world::zindi);
         EXPECT_FALSE(world::munchbugs);
     }
+}
+
+// The win or lose sound starts at the switch, at the volume of that moment.
+TEST_F(ShellTest, TheOutcomeSoundPlaysAtTheSwitchAtTheCurrentVolume) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+    const std::string jingle = test_support::write_wav("jingle", std::vector<Sint16>(64));
+    const double unplayed = 0.123;  // a sound still at this volume was not started
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        assets::win_sound = std::make_unique<assets::Sound>(jingle);
+        assets::lose_sound = std::make_unique<assets::Sound>(jingle);
+        assets::win_sound->set_volume(unplayed);
+        assets::lose_sound->set_volume(unplayed);
+        assets::volume = 0.7;
+        shell::game_state = "Game";
+        world::is_win = won;
+        shell::state_control();
+        EXPECT_EQ(shell::game_state, won ? "Win" : "Lose");
+        EXPECT_DOUBLE_EQ(assets::win_sound->get_volume(), won ? 0.7 : unplayed);
+        EXPECT_DOUBLE_EQ(assets::lose_sound->get_volume(), won ? unplayed : 0.7);
+    }
+    assets::win_sound.reset();
+    assets::lose_sound.reset();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(ShellTest, EndingAGameTurnsAutoplayOffAndResetsTheEngine) {

@@ -252,32 +252,6 @@ Uint32* pixel_row(SDL_Surface* s, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
 }
 
-// Lays an ARGB8888 picture onto the target at (x, y), blending by its
-// per-pixel opacity, within the target's clip rectangle.
-void blend_picture(SDL_Surface* target, SDL_Surface* picture, int x, int y) {
-    if (!blendable(target)) {
-        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
-        SDL_Rect at{x, y, 0, 0};
-        SDL_BlitSurface(picture, nullptr, target, &at);
-        return;
-    }
-    SDL_Rect area{x, y, picture->w, picture->h}, clipped;
-    if (!SDL_IntersectRect(&area, &target->clip_rect, &clipped)) return;
-    PixelLock lock(target);
-    const SDL_PixelFormat* f = target->format;
-    const bool has_alpha = f->Amask != 0;
-    for (int ty = clipped.y; ty < clipped.y + clipped.h; ++ty) {
-        const Uint32* src = pixel_row(picture, ty - y);
-        Uint32* dst = pixel_row(target, ty);
-        for (int tx = clipped.x; tx < clipped.x + clipped.w; ++tx) {
-            Uint32 p = src[tx - x];
-            if (p >> 24 == 0) continue;
-            blend_pixel(dst[tx], packed(f, p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff), p >> 24,
-                        has_alpha);
-        }
-    }
-}
-
 // The five blits of an outlined text in one pass: for each pixel, the four
 // outline copies and then the letters, blended one after another exactly as
 // separate blits would, at (x, y) for the box's top-left corner.
@@ -433,7 +407,7 @@ void blend_shape(SDL_Surface* target, Rgba color, SDL_Rect box, const RowRuns& r
                 std::fill(pixel_row(layer.get(), j) + runs[k].from,
                           pixel_row(layer.get(), j) + runs[k].to, fill);
         }
-        blend_picture(target, layer.get(), box.x, box.y);
+        blit(layer.get(), target, box.x, box.y);
         return;
     }
     SDL_Rect clipped;
@@ -496,8 +470,8 @@ SDL_Rect draw_outlined_text(const std::string& text, double size, Rgb color, Rgb
     // zero spaces the copies unevenly, and on other pixel formats: the five
     // blits one by one.
     const int places[4][2] = {{right, bottom}, {right, top}, {left, bottom}, {left, top}};
-    for (const auto& p : places) blend_picture(target, r.outline.get(), p[0], p[1]);
-    blend_picture(target, r.letters.get(), x, y);
+    for (const auto& p : places) blit(r.outline.get(), target, p[0], p[1]);
+    blit(r.letters.get(), target, x, y);
     return touched;
 }
 
