@@ -1,10 +1,15 @@
 #include "main/assets.hpp"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,13 +44,18 @@ public:
     explicit Prefetch(const std::vector<std::string>& paths) : items_(paths.size()) {
         for (std::size_t i = 0; i < paths.size(); ++i) items_[i].path = paths[i];
         worker_ = std::thread([this] {
-            while (decode_next()) {
+            while (!stopping_ && decode_next()) {
             }
             // SDL keeps its error message per thread; give back this one's.
             SDL_TLSCleanup();
         });
     }
-    ~Prefetch() { worker_.join(); }
+    // Finishes the picture in hand, decodes no more: when start-up fails, the
+    // rest would only delay the error and race the media layer's shut-down.
+    ~Prefetch() {
+        stopping_ = true;
+        worker_.join();
+    }
     Prefetch(const Prefetch&) = delete;
     Prefetch& operator=(const Prefetch&) = delete;
 
@@ -104,6 +114,7 @@ private:
 
     std::vector<Item> items_;
     std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
     std::thread worker_;
@@ -127,6 +138,7 @@ int to_mixer_volume(double v) {
 }  // namespace
 
 Sound::Sound(const std::string& path) {
+    check_asset_file(path);
     chunk_ = Mix_LoadWAV(path.c_str());
     if (!chunk_) throw StartupError("cannot load " + path + ": " + Mix_GetError());
 }
@@ -154,11 +166,42 @@ int Sound::play() {
 
 void Sound::fadeout(int ms) {
     int channels = Mix_AllocateChannels(-1);
-    for (int c = 0; c < channels; ++c)
-        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk_) Mix_FadeOutChannel(c, ms);
+    for (int c = 0; c < channels; ++c) {
+        if (!Mix_Playing(c) || Mix_GetChunk(c) != chunk_) continue;
+        // The mixer ignores a fade on a silent channel; such an instance would
+        // hold its channel for its whole length, so it ends when the fade would.
+        if (Mix_Volume(c, -1) == 0)
+            Mix_ExpireChannel(c, ms);
+        else
+            Mix_FadeOutChannel(c, ms);
+    }
+}
+
+void check_asset_file(const std::string& path) {
+    // Opened without blocking, so that a FIFO in a file's place cannot hang.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        std::string message = "cannot load " + path + ": " + std::strerror(error);
+        if (error == ENOENT)
+            message +=
+                " (the game reads images/, sounds/ and fonts/ from the folder it is started in)";
+        throw StartupError(message);
+    }
+    struct stat info {};
+    const int status = fstat(fd, &info);
+    const int error = errno;
+    close(fd);
+    if (status != 0) throw StartupError("cannot load " + path + ": " + std::strerror(error));
+    if (!S_ISREG(info.st_mode)) throw StartupError("cannot load " + path + ": not a regular file");
+    if (info.st_size > MAX_ASSET_BYTES)
+        throw StartupError("cannot load " + path + ": " + std::to_string(info.st_size) +
+                           " bytes, more than a game file can have (" +
+                           std::to_string(MAX_ASSET_BYTES) + ")");
 }
 
 SurfacePtr load_picture(const std::string& path, const SDL_Surface* target) {
+    check_asset_file(path);
     SurfacePtr raw(IMG_Load(path.c_str()));
     if (!raw) throw StartupError("cannot load " + path + ": " + IMG_GetError());
     bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
@@ -209,6 +252,8 @@ void load_catalogue(const SDL_Surface* target) {
 }
 
 void unload_catalogue() {
+    // The decoding thread first: it must be gone before the media layer goes.
+    prefetch.reset();
     for (SurfacePtr* p : {&bg_main_menu, &bg_game, &bg_game_mask, &bg_win, &bg_lose, &bg_curtain,
                           &instr1, &instr2, &instr3, &instr4, &instr5})
         p->reset();
@@ -217,7 +262,6 @@ void unload_catalogue() {
     click_sound.reset();
     win_sound.reset();
     lose_sound.reset();
-    prefetch.reset();
     picture_cache.clear();
 }
 

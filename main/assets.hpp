@@ -47,6 +47,15 @@ extern std::unique_ptr<Sound> hover_sound, click_sound, win_sound, lose_sound;
 extern double volume;             // 0..1, applied at each start of a sound
 extern std::string current_note;  // the note name last started by play_note
 
+// The most bytes any game file may have: ten times the largest the asset tool
+// makes, so a damaged or wrong file is refused before a decoder reads it.
+constexpr long MAX_ASSET_BYTES = 2L * 1024 * 1024;
+
+// Makes sure `path` is a regular file (a link to one is fine) of at most
+// MAX_ASSET_BYTES before any library opens it; otherwise throws StartupError
+// naming the file and the reason (the system's own when it cannot be opened).
+void check_asset_file(const std::string& path);
+
 // Loads a picture; throws StartupError naming the file and SDL_image's reason.
 // PNGs keep per-pixel alpha; every picture is converted once to the format of
 // `target` (the window surface), or to ARGB8888 when target is null.

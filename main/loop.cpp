@@ -3,9 +3,14 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "main/assets.hpp"
@@ -27,7 +32,98 @@ std::string sdl_reason() {
     return SDL_GetError();
 }
 
+// Drivers that show no window: SDL falls back to them when it finds no
+// display, and the game would then run unseen for ever.
+bool shows_no_window(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// What libraries write to stderr while a device is being looked for (the
+// display and sound libraries probe several back-ends, and some complain
+// about each one missing). When the search fails, the game's own one line
+// says why and the complaints are dropped; otherwise they are passed on.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        if (file_) saved_ = dup(STDERR_FILENO);
+        if (saved_ >= 0 && dup2(fileno(file_.get()), STDERR_FILENO) < 0) restore();
+    }
+    ~StderrCapture() { pass_on(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    void drop() { restore(); }
+    void pass_on() {
+        if (!restore()) return;
+        std::rewind(file_.get());
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file_.get())) > 0)
+            std::fwrite(buffer, 1, n, stderr);
+    }
+
+private:
+    // Puts stderr back; false when it was back already.
+    bool restore() {
+        if (saved_ < 0) return false;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        return true;
+    }
+
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    int saved_ = -1;
+};
+
+bool driver_asked_for() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && *asked;
+}
+
+// The audio device, or else SDL's dummy driver, so the game plays on
+// silently on a machine without sound output.
+bool open_audio() {
+    StderrCapture noise;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) == 0)
+            return true;
+        reason = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        reason = SDL_GetError();
+    }
+    noise.drop();
+    std::fprintf(stderr, "zumbelo: no audio device (%s); playing without sound\n", reason.c_str());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw StartupError("cannot start even silent audio: " + sdl_reason());
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
+        throw StartupError(std::string("cannot start even silent audio: ") + Mix_GetError());
+    return true;
+}
+
 }  // namespace
+
+SDL_Rect view{0, 0, WIDTH, HEIGHT};
+
+SDL_Rect letterbox(int window_w, int window_h) {
+    const double scale = std::min({1.0, double(window_w) / WIDTH, double(window_h) / HEIGHT});
+    const int w = std::max(1, int(WIDTH * scale)), h = std::max(1, int(HEIGHT * scale));
+    return {(window_w - w) / 2, (window_h - h) / 2, w, h};
+}
+
+SDL_Point to_frame(SDL_Point p) {
+    const int x = int(std::floor((p.x - view.x) * double(WIDTH) / view.w));
+    const int y = int(std::floor((p.y - view.y) * double(HEIGHT) / view.h));
+    return {std::clamp(x, 0, WIDTH - 1), std::clamp(y, 0, HEIGHT - 1)};
+}
 
 Pacer::Pacer() : last_(Clock::now()), last_ms_(SDL_GetTicks()) {}
 
@@ -54,10 +150,10 @@ void dispatch(const SDL_Event& event) {
             on_key_up(event.key.keysym.scancode);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            ui::on_mouse_down(event.button.button, {event.button.x, event.button.y});
+            ui::on_mouse_down(event.button.button, to_frame({event.button.x, event.button.y}));
             break;
         case SDL_MOUSEMOTION:
-            ui::on_mouse_move({event.motion.x, event.motion.y});
+            ui::on_mouse_move(to_frame({event.motion.x, event.motion.y}));
             break;
         default:
             break;
@@ -65,7 +161,7 @@ void dispatch(const SDL_Event& event) {
 }
 
 bool run_frame(FrameIo& io) {
-    double dt = io.pace();
+    const double dt = std::min(io.pace(), MAX_FRAME_DT);
     update(dt);
     draw();
     io.present();
@@ -77,13 +173,24 @@ bool run_frame(FrameIo& io) {
 
 Program::Program() {
     notefall::init_notefall();
+    assets::check_asset_file(ICON_PATH);
     SurfacePtr icon(IMG_Load(ICON_PATH));
     if (!icon) throw StartupError(std::string("cannot load ") + ICON_PATH + ": " + IMG_GetError());
     world::init_world();
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0)
-        throw StartupError("cannot initialise SDL: " + sdl_reason());
+    StderrCapture display_noise;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        display_noise.drop();
+        throw StartupError("no display: " + sdl_reason());
+    }
     media_.sdl = true;
+    if (!driver_asked_for() && shows_no_window(SDL_GetCurrentVideoDriver())) {
+        display_noise.drop();
+        throw StartupError(
+            "no display: no window can be shown here (is DISPLAY or WAYLAND_DISPLAY set to a "
+            "running desktop?)");
+    }
+    display_noise.pass_on();
     if (TTF_Init() != 0)
         throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
     media_.ttf = true;
@@ -91,9 +198,7 @@ Program::Program() {
     if ((IMG_Init(img_flags) & img_flags) != img_flags)
         throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
     media_.img = true;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
-        throw StartupError(std::string("cannot open the audio device: ") + Mix_GetError());
-    media_.audio = true;
+    media_.audio = open_audio();
     Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
     assets::init_assets();
 
@@ -109,6 +214,7 @@ Program::Program() {
     SDL_SetWindowIcon(media_.window, icon.get());
 
     assets::load_catalogue(screen);
+    ui::check_font();
     ui::init_menu();
     world::build_aura();
     init_shell();
@@ -123,6 +229,7 @@ Program::Media::~Media() {
     ui::init_draw();
     assets::unload_catalogue();
     screen = nullptr;
+    view = {0, 0, WIDTH, HEIGHT};
     if (window) SDL_DestroyWindow(window);
     if (audio) Mix_CloseAudio();
     if (ttf) TTF_Quit();
@@ -133,6 +240,42 @@ Program::Media::~Media() {
 Program::~Program() = default;
 
 void Program::present() {
+    if (screen != frame_.get()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(media_.window, &w, &h);
+        if (w == WIDTH && h == HEIGHT && SDL_UpdateWindowSurface(media_.window) == 0) return;
+        // The window was resized: its surface is stale but still holds this
+        // frame until the surface is taken anew, so keep the frame first.
+        if (!frame_)
+            frame_.reset(
+                SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, screen->format->format));
+        if (!frame_) throw StartupError("cannot make a frame: " + sdl_reason());
+        SDL_BlitSurface(screen, nullptr, frame_.get(), nullptr);
+        screen = frame_.get();
+        forget_last_frame();
+    }
+    present_letterboxed();
+}
+
+void Program::present_letterboxed() {
+    SDL_Surface* window_surface = SDL_GetWindowSurface(media_.window);
+    if (!window_surface) return;  // try again with the next frame
+    if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
+        // Back at the frame's size: show this frame, draw straight into the
+        // window from the next one on.
+        SDL_BlitSurface(frame_.get(), nullptr, window_surface, nullptr);
+        view = {0, 0, WIDTH, HEIGHT};
+        screen = window_surface;
+        forget_last_frame();
+    } else {
+        view = letterbox(window_surface->w, window_surface->h);
+        SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
+        SDL_Rect to = view;
+        if (view.w == WIDTH && view.h == HEIGHT)
+            SDL_BlitSurface(frame_.get(), nullptr, window_surface, &to);
+        else
+            SDL_BlitScaled(frame_.get(), nullptr, window_surface, &to);
+    }
     SDL_UpdateWindowSurface(media_.window);
 }
 

@@ -68,6 +68,20 @@ private:
     Uint32 last_ms_;
 };
 
+// The longest step update() is handed: after a stall (the process stopped,
+// the machine busy) the game slows down for a moment instead of jumping.
+constexpr double MAX_FRAME_DT = 0.1;
+
+// Where the WIDTH x HEIGHT frame is shown in a window of the given size:
+// centred, unscaled when the window is large enough, otherwise scaled down
+// with its aspect kept.
+SDL_Rect letterbox(int window_w, int window_h);
+// The part of the window that shows the frame; pointer positions are mapped
+// back through it. The whole window while it has the frame's size.
+extern SDL_Rect view;
+// A window position as a frame position, kept inside the frame.
+SDL_Point to_frame(SDL_Point window_pos);
+
 // Hands one event to its handler (a quit request clears running).
 void dispatch(const SDL_Event& event);
 // One frame: pace, update, draw, present, then every pending event.
@@ -83,9 +97,16 @@ public:
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+    // Shows screen in the window. At the frame's size it is the window's own
+    // surface; once the window has another size (window managers resize
+    // windows regardless), screen becomes a frame of our own that is shown
+    // letterboxed, until the size comes back.
     void present();
 
 private:
+    void present_letterboxed();
+    SurfacePtr frame_;  // screen while the window has another size
+
     // A member, so that its destructor also runs when start-up fails halfway.
     struct Media {
         bool sdl = false, ttf = false, img = false, audio = false;

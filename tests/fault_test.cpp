@@ -1,8 +1,10 @@
 // Every file the game opens, when missing or damaged, ends the program at the
-// moment it is first opened (start-up, the first frame, or a game start) with
-// one line on stderr naming the file, and exit status 1.
+// moment it is first opened (start-up or a game start) with one line on
+// stderr naming the file and the reason, and exit status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Moment { StartUp, FirstFrame, GameStart };
+enum class Moment { StartUp, GameStart };
 
 // A file, or numbered frames 1..frames where "{}" stands for the number.
 struct FileGroup {
@@ -61,7 +63,7 @@ const FileGroup FILE_TABLE[] = {
     {"images/vignette{}.png", 8, Moment::StartUp},
     {"images/vignette_push{}.png", 8, Moment::StartUp},
     {"images/vignette_shrink{}.png", 8, Moment::StartUp},
-    {"fonts/wellwaitfree.ttf", 0, Moment::FirstFrame},
+    {"fonts/wellwaitfree.ttf", 0, Moment::StartUp},
     {"images/zindi_down_left{}.png", 4, Moment::GameStart},
     {"images/zindi_down_right{}.png", 4, Moment::GameStart},
     {"images/zindi_up_left{}.png", 4, Moment::GameStart},
@@ -107,7 +109,18 @@ std::vector<GameFile> files_opened_at(Moment moment) {
     return chosen;
 }
 
-enum class Damage { Missing, Empty, Garbage, Directory };
+enum class Damage {
+    Missing,
+    Empty,
+    Garbage,
+    Directory,
+    Fifo,
+    DevZero,
+    Huge,
+    LinkLoop,
+    Unreadable,
+    NoCyrillic
+};
 
 struct DamageKind {
     Damage damage;
@@ -119,7 +132,14 @@ const DamageKind DAMAGES[] = {
     {Damage::Empty, "empty"},
     {Damage::Garbage, "garbage bytes"},
     {Damage::Directory, "a folder in its place"},
+    {Damage::Fifo, "a FIFO in its place"},
+    {Damage::DevZero, "a link to /dev/zero"},
+    {Damage::Huge, "larger than any game file"},
+    {Damage::LinkLoop, "a link to itself"},
 };
+
+// A valid font without Cyrillic letters, from Debian's fonts-dejavu-extra.
+const char* const LATIN_ONLY_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
 
 const char* const ASSET_FOLDERS[] = {"images", "sounds", "fonts"};
 
@@ -160,6 +180,26 @@ public:
             }
             case Damage::Directory:
                 fs::create_directory(file);
+                break;
+            case Damage::Fifo:
+                mkfifo(file.c_str(), 0644);
+                break;
+            case Damage::DevZero:
+                fs::create_symlink("/dev/zero", file);
+                break;
+            case Damage::Huge:
+                std::ofstream(file, std::ios::binary);
+                fs::resize_file(file, assets::MAX_ASSET_BYTES + 1);  // sparse
+                break;
+            case Damage::LinkLoop:
+                fs::create_symlink(file.filename(), file);
+                break;
+            case Damage::Unreadable:
+                fs::copy_file(build_ / path, file);
+                fs::permissions(file, fs::perms::none);
+                break;
+            case Damage::NoCyrillic:
+                fs::create_symlink(LATIN_ONLY_FONT, file);
                 break;
         }
     }
@@ -247,23 +287,61 @@ TEST(Fault, StartUpFilesEndTheStartUp) {
     }
 }
 
-// The font: start-up goes through, the first frame's first text ends it.
-TEST(Fault, FontEndsTheFirstFrame) {
+// The error line says why, in the system's words where the file cannot be
+// opened, for a picture, a sound and the font alike.
+TEST(Fault, RefusalsSayWhy) {
     use_dummy_drivers();
     RunFolder folder;
-    const std::string font = ui::FONT_PATH;
-    for (const DamageKind& kind : DAMAGES) {
-        SCOPED_TRACE(kind.name);
-        Broken broken(folder, font, kind.damage);
-        ui::init_draw();  // no font or text kept from earlier tests
-        shell::Program program;
-        shell::update(1.0 / 60);
-        try {
-            shell::draw();
-            ADD_FAILURE() << "the first frame was drawn";
-        } catch (const StartupError& error) {
-            EXPECT_TRUE(names(error, font)) << error.what();
+    struct Case {
+        Damage damage;
+        std::string reason;
+    };
+    const long limit = assets::MAX_ASSET_BYTES;
+    std::vector<Case> cases = {
+        {Damage::Missing,
+         "No such file or directory (the game reads images/, sounds/ and fonts/ from the "
+         "folder it is started in)"},
+        {Damage::LinkLoop, "Too many levels of symbolic links"},
+        {Damage::Directory, "not a regular file"},
+        {Damage::Fifo, "not a regular file"},
+        {Damage::DevZero, "not a regular file"},
+        {Damage::Huge, std::to_string(limit + 1) + " bytes, more than a game file can have (" +
+                           std::to_string(limit) + ")"},
+    };
+    // Root reads every file whatever its permissions.
+    if (geteuid() != 0) cases.push_back({Damage::Unreadable, "Permission denied"});
+    for (const char* path :
+         {"images/instruction3.jpg", "sounds/c4.ogg", "fonts/wellwaitfree.ttf"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(path) + " " + c.reason);
+            Broken broken(folder, path, c.damage);
+            ui::init_draw();  // no font kept from earlier tests
+            try {
+                shell::Program program;
+                ADD_FAILURE() << "start-up went through";
+            } catch (const StartupError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "cannot load " + std::string(path) + ": " + c.reason)
+                    << "or at least: " << c.reason;
+            }
         }
+    }
+}
+
+// Any valid font can be dropped in; one without Cyrillic would draw boxes.
+TEST(Fault, FontWithoutCyrillicEndsTheStartUp) {
+    ASSERT_TRUE(fs::exists(LATIN_ONLY_FONT)) << "install fonts-dejavu-extra";
+    use_dummy_drivers();
+    RunFolder folder;
+    Broken broken(folder, ui::FONT_PATH, Damage::NoCyrillic);
+    ui::init_draw();
+    try {
+        shell::Program program;
+        ADD_FAILURE() << "start-up went through";
+    } catch (const StartupError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot use fonts/wellwaitfree.ttf: has no Cyrillic letters, which the "
+                  "game's Russian texts need");
     }
 }
 
@@ -337,21 +415,34 @@ TEST(Fault, ProgramEndsWithOneLineAndStatusOne) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     use_dummy_drivers();
-    const char* const representatives[] = {
-        "images/munchbug_blue_left_fly1.png",  // the icon, before the media layer
-        "images/background_mask.png",
-        "sounds/d#4.ogg",
-        "images/vignette_shrink8.png",  // the last file of start-up
-        "fonts/wellwaitfree.ttf",
+    struct Case {
+        const char* path;
+        Damage damage;
+    };
+    const Case cases[] = {
+        // The icon, before the media layer.
+        {"images/munchbug_blue_left_fly1.png", Damage::Missing},
+        {"images/munchbug_blue_left_fly1.png", Damage::Garbage},
+        {"images/background_mask.png", Damage::Missing},
+        {"images/background_mask.png", Damage::Garbage},
+        {"sounds/d#4.ogg", Damage::Missing},
+        {"sounds/d#4.ogg", Damage::Garbage},
+        // Once read without end, eating memory.
+        {"sounds/d#4.ogg", Damage::DevZero},
+        // The last file of start-up, decoded on the second thread; a FIFO
+        // once hung the start-up for ever.
+        {"images/vignette_shrink8.png", Damage::Missing},
+        {"images/vignette_shrink8.png", Damage::Garbage},
+        {"images/vignette_shrink8.png", Damage::Fifo},
+        {"fonts/wellwaitfree.ttf", Damage::Missing},
+        {"fonts/wellwaitfree.ttf", Damage::Garbage},
     };
     RunFolder folder;
-    for (const char* path : representatives) {
-        for (Damage damage : {Damage::Missing, Damage::Garbage}) {
-            SCOPED_TRACE(std::string(path) + (damage == Damage::Missing ? " missing" : " garbage"));
-            Broken broken(folder, path, damage);
-            EXPECT_EXIT(run_program_and_exit(folder), ::testing::ExitedWithCode(1),
-                        one_line_naming(path));
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " damage " + std::to_string(int(c.damage)));
+        Broken broken(folder, c.path, c.damage);
+        EXPECT_EXIT(run_program_and_exit(folder), ::testing::ExitedWithCode(1),
+                    one_line_naming(c.path));
     }
     EXPECT_EXIT(run_program_and_exit(folder), ::testing::ExitedWithCode(0), "^$")
         << "the run folder itself is sound";

@@ -324,10 +324,13 @@ TEST_F(MenuTest, VolumeStepsStayWithinZeroToOne) {
         // The click sounds at the volume from before the press.
         EXPECT_DOUBLE_EQ(assets::click_sound->get_volume(), c.volume);
     }
-    // Five steps up from the start reach full volume, not one level below it.
-    assets::volume = 0.5;
-    for (int i = 0; i < 5; ++i) ui::on_mouse_down(SDL_BUTTON_LEFT, LOUDER);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    // Five steps from the start land exactly on full volume and on silence.
+    for (const auto& [point, end] : {std::pair{LOUDER, 1.0}, std::pair{QUIETER, 0.0}}) {
+        assets::volume = 0.5;
+        for (int i = 0; i < 5; ++i) ui::on_mouse_down(SDL_BUTTON_LEFT, point);
+        EXPECT_EQ(assets::volume, end);
+        EXPECT_EQ(Mix_VolumeMusic(-1), std::lround(end * MIX_MAX_VOLUME));
+    }
 }
 
 TEST_F(MenuTest, HoverLightsOnEntryWithOneSound) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 
 namespace {
 
-// One second of a square wave, loud enough to be heard.
-std::string write_tone(const std::string& name) {
-    std::vector<Sint16> samples(44100);
+// A square wave, loud enough to be heard, one second unless told.
+std::string write_tone(const std::string& name, double seconds = 1) {
+    std::vector<Sint16> samples(static_cast<std::size_t>(44100 * seconds));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 50) % 2 ? 8000 : -8000;
     return test_support::write_wav(name, samples);
 }
@@ -82,6 +83,49 @@ TEST_F(SoundTest, SilentVolumeStillStartsTheSound) {
     std::vector<int> e4 = channels_of("e4");
     ASSERT_EQ(e4.size(), 1u);
     EXPECT_EQ(Mix_Volume(e4[0], -1), 0);
+}
+
+// Polls, since the mixer ends sounds on its own thread.
+bool becomes_true(const std::function<bool()>& condition, Uint32 within_ms) {
+    const Uint32 end = SDL_GetTicks() + within_ms;
+    while (!condition()) {
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), end)) return false;
+        SDL_Delay(10);
+    }
+    return true;
+}
+
+// A channel at volume 0 ignores fade requests; its instance must still end
+// with its fade, or silent sounds fill every channel for their whole length.
+TEST_F(SoundTest, FadedSoundsEndAtEveryVolumeAndFreeTheirChannels) {
+    const std::string long_tone = write_tone("long_tone", 4);
+    assets::notes.clear();
+    for (const char* name : {"pause", "d4", "e4"})
+        assets::notes.emplace_back(name, std::make_unique<assets::Sound>(long_tone));
+    for (double v : {0.0, 0.1, 1.0}) {
+        SCOPED_TRACE(v);
+        assets::volume = v;
+        assets::play_note("d4");
+        assets::play_note("e4");
+        EXPECT_TRUE(becomes_true([] { return channels_of("d4").empty(); }, 2000))
+            << "the faded note still sounds";
+        Mix_HaltChannel(-1);
+    }
+
+    // Far more silent notes and blips than there are channels, as a player
+    // leaning on the keys at volume 0 makes them.
+    assets::volume = 0;
+    for (int i = 0; i < 4 * Mix_AllocateChannels(-1); ++i) {
+        assets::play_note(i % 2 ? "d4" : "e4");
+        assets::play_blip(assets::note_sound("pause"));
+    }
+    EXPECT_TRUE(becomes_true([] { return Mix_Playing(-1) <= 1; }, 2000))
+        << "only the last note may still sound";
+    assets::volume = 0.5;
+    assets::play_note("d4");
+    int heard = 0;
+    for (int c : channels_of("d4")) heard += Mix_Volume(c, -1) == MIX_MAX_VOLUME / 2;
+    EXPECT_EQ(heard, 1) << "the next sound found no free channel";
 }
 
 TEST_F(SoundTest, MissingSoundNamesTheFile) {

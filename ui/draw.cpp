@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "main/assets.hpp"
 #include "main/shell.hpp"
 
 #ifdef __SSE2__
@@ -70,11 +71,16 @@ Uint32 color_key(Rgb c) {
 TTF_Font* font(int ptsize) {
     auto found = fonts.find(ptsize);
     if (found != fonts.end()) return found->second.get();
+    assets::check_asset_file(FONT_PATH);
     FontPtr opened(TTF_OpenFont(FONT_PATH, ptsize));
     if (!opened)
         throw StartupError(std::string("cannot load ") + FONT_PATH + ": " + TTF_GetError());
     return fonts.emplace(ptsize, std::move(opened)).first->second.get();
 }
+
+// Every letter of the Russian alphabet; each is two bytes of UTF-8.
+const char* const CYRILLIC_LETTERS =
+    "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";
 
 SurfacePtr render(TTF_Font* font, const std::string& text, Rgb color) {
     SurfacePtr rendered(
@@ -564,6 +570,22 @@ void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect re
     for (int ty = clipped.y; ty < clipped.y + clipped.h; ++ty)
         layer_row(packed_color, pixel_row(target, ty) + clipped.x, clipped.w, opacity,
                   target->format->Amask);
+}
+
+void check_font() {
+    TTF_Font* f = font(20);
+    std::string missing;
+    int letters = 0;
+    for (const char* c = CYRILLIC_LETTERS; c[0] && c[1]; c += 2, ++letters) {
+        const Uint32 code = Uint32(c[0] & 0x1F) << 6 | Uint32(c[1] & 0x3F);
+        if (!TTF_GlyphIsProvided32(f, code)) missing.append(c, 2);
+    }
+    if (missing.empty()) return;
+    const std::string what = int(missing.size() / 2) == letters
+                                 ? " has no Cyrillic letters"
+                                 : " lacks the Cyrillic letters " + missing;
+    throw StartupError(std::string("cannot use ") + FONT_PATH + ":" + what +
+                       ", which the game's Russian texts need");
 }
 
 void init_draw() {

@@ -38,6 +38,11 @@ void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y);
 // old + (color - old) * opacity / 256, cut to whole levels).
 void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect rect);
 
+// Opens the font once and makes sure it has every Cyrillic letter: any valid
+// font file can be dropped in, and one without Cyrillic would draw boxes.
+// Throws StartupError saying so.
+void check_font();
+
 // Drops the open fonts and the rendered texts (before TTF_Quit, and in tests).
 void init_draw();
 

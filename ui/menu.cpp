@@ -43,8 +43,10 @@ void play_click() {
 }
 
 void change_volume(double by) {
-    assets::volume = std::clamp(assets::volume + by, 0.0, 1.0);
-    // Rounded: ten steps of 0.1 add up to a hair below 1, which is still full volume.
+    // Kept on whole tenths: summed steps of 0.1 drift, and five clicks down
+    // would leave a hair above 0 instead of silence.
+    const double tenths = std::round((assets::volume + by) * 10);
+    assets::volume = std::clamp(tenths, 0.0, 10.0) / 10;
     Mix_VolumeMusic(static_cast<int>(std::lround(assets::volume * MIX_MAX_VOLUME)));
 }
 
