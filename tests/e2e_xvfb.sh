@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real window: menu -> "Играть" -> game -> Escape ->
 # lose screen -> click -> menu, driven by xdotool and checked by comparing
-# regions of screenshots with the generated background pictures.
+# regions of screenshots with the generated background pictures; the window
+# resized on the way, as tiling window managers do. Then the program without
+# a display, and without a working audio driver.
 # Usage: e2e_xvfb.sh path/to/zumbelo  (run in the folder that holds images/)
 set -euo pipefail
 
@@ -37,15 +39,18 @@ icon=$(xprop -id "$WID" _NET_WM_ICON)
 xdotool windowfocus --sync "$WID" || true
 sleep 1
 
-# region NAME PICTURE GEOMETRY: the screenshot's region must match the picture's.
+# region NAME PICTURE GEOMETRY [SHOT_GEOMETRY [SCALE]]: the screenshot's
+# region (by default the same) must match the picture's region, the picture
+# first shrunk to SCALE (a percentage) when the window shows it shrunk.
 region() {
-    local name=$1 picture=$2 geometry=$3
+    local name=$1 picture=$2 geometry=$3 shot_geometry=${4:-$3} scale=${5:-100}
     import -window "$WID" "$SHOTS/$name.png"
-    convert "$SHOTS/$name.png" -crop "$geometry" +repage "$SHOTS/$name-shot.png"
-    convert "$picture" -crop "$geometry" +repage "$SHOTS/$name-want.png"
+    convert "$SHOTS/$name.png" -crop "$shot_geometry" +repage "$SHOTS/$name-shot.png"
+    convert "$picture" -sample "$scale%" -crop "$geometry" +repage "$SHOTS/$name-want.png"
     local error
-    error=$(compare -metric RMSE "$SHOTS/$name-shot.png" "$SHOTS/$name-want.png" null: 2>&1 |
-        sed -E 's/.*\((.*)\).*/\1/')
+    # compare's status is 1 when the pictures differ at all; the figure decides.
+    error=$({ compare -metric RMSE "$SHOTS/$name-shot.png" "$SHOTS/$name-want.png" null: 2>&1 ||
+        true; } | sed -E 's/.*\((.*)\).*/\1/')
     echo "$name: region $geometry differs by $error (RMSE, 0..1)"
     awk -v e="$error" 'BEGIN { exit !(e < 0.03) }' || fail "$name does not show $picture"
 }
@@ -53,8 +58,43 @@ region() {
 # The right part of the menu holds no button and no practice lane.
 region menu images/main_menu.jpg 540x300+440+470
 
-xdotool mousemove --window "$WID" 200 70 click 1
+# changes NAME GEOMETRY: two screenshots a moment apart differ in the region.
+changes() {
+    import -window "$WID" -crop "$2" "$SHOTS/$1-a.png"
+    sleep 0.7
+    import -window "$WID" -crop "$2" "$SHOTS/$1-b.png"
+    local differ
+    differ=$(compare -metric AE "$SHOTS/$1-a.png" "$SHOTS/$1-b.png" null: 2>&1 || true)
+    echo "$1: $differ pixels changed in $2"
+    [ "${differ%% *}" != 0 ] || fail "$1: the picture is frozen"
+}
+
+# Larger: the frame centred and unscaled, with black around it.
+xdotool windowsize --sync "$WID" 1200 900 || xdotool windowsize "$WID" 1200 900
+sleep 1
+region menu-large images/main_menu.jpg 540x300+440+470 540x300+540+520
+corner=$(convert "$SHOTS/menu-large.png" -crop 90x40+0+0 -format '%[fx:maxima]' info:)
+[ "$corner" = 0 ] || fail "no black border around the frame"
+# "Авто" at its place in the frame: the practice lane starts to play.
+xdotool mousemove --window "$WID" 300 280 click 1
+sleep 1
+changes lane-large 110x800+100+50
+
+# Smaller: the frame shrunk to 80 %; "Играть" at its shrunk place.
+xdotool windowsize --sync "$WID" 800 640 || xdotool windowsize "$WID" 800 640
+sleep 1
+region menu-small images/main_menu.jpg 432x240+352+376 432x240+352+376 80
+# "Авто" again, off: the game's aura then leaves the map's bottom as it is.
+xdotool mousemove --window "$WID" 160 184 click 1
+sleep 0.5
+xdotool mousemove --window "$WID" 160 48 click 1
 sleep 5
+changes game-small 800x640+0+0
+region game-small images/background.jpg 800x100+0+520 800x100+0+520 80
+
+# Back to the frame's own size: drawn straight into the window again.
+xdotool windowsize --sync "$WID" 1000 800 || xdotool windowsize "$WID" 1000 800
+sleep 1
 # Below the creatures' hover band and Zindi, the map shows through.
 region game images/background.jpg 1000x180+0+610
 
@@ -71,4 +111,34 @@ kill -TERM "$PID"
 status=0
 wait "$PID" || status=$?
 [ "$status" = 0 ] || fail "the game ended with status $status"
-echo "e2e: menu, game, lose screen and menu again shown; clean exit"
+echo "e2e: menu, game in a resized window, lose screen and menu again shown; clean exit"
+
+# No display (none set, or a dead server): one line and status 1, at once.
+for display in "" ":97"; do
+    status=0
+    env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$display" timeout 10 "$GAME" \
+        2>"$SHOTS/stderr" || status=$?
+    [ "$status" = 1 ] || fail "without a display (DISPLAY='$display') the status is $status"
+    lines=$(wc -l <"$SHOTS/stderr")
+    grep -q '^zumbelo: no display: ' "$SHOTS/stderr" && [ "$lines" = 1 ] ||
+        fail "without a display (DISPLAY='$display') it said: $(cat "$SHOTS/stderr")"
+done
+echo "e2e: without a display: $(cat "$SHOTS/stderr")"
+
+# An audio driver that fails: one line, then the menu, silently.
+SDL_AUDIODRIVER=nonexistent "$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+WIDS=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$') ||
+    fail "no window without audio"
+WID=${WIDS%%$'\n'*}
+sleep 1
+region menu-silent images/main_menu.jpg 540x300+440+470
+kill -TERM "$PID"
+status=0
+wait "$PID" || status=$?
+[ "$status" = 0 ] || fail "without audio the game ended with status $status"
+lines=$(wc -l <"$SHOTS/stderr")
+grep -q '^zumbelo: no audio device (.*); playing without sound$' "$SHOTS/stderr" &&
+    [ "$lines" = 1 ] || fail "without audio it said: $(cat "$SHOTS/stderr")"
+echo "e2e: without audio: $(cat "$SHOTS/stderr")"
+
