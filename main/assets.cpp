@@ -251,9 +251,13 @@ void load_catalogue(const SDL_Surface* target) {
     lose_sound = std::make_unique<Sound>("sounds/lose.ogg");
 }
 
+void stop_prefetch() {
+    prefetch.reset();
+}
+
 void unload_catalogue() {
     // The decoding thread first: it must be gone before the media layer goes.
-    prefetch.reset();
+    stop_prefetch();
     for (SurfacePtr* p : {&bg_main_menu, &bg_game, &bg_game_mask, &bg_win, &bg_lose, &bg_curtain,
                           &instr1, &instr2, &instr3, &instr4, &instr5})
         p->reset();

@@ -69,6 +69,9 @@ Picture shared_picture(const std::string& path);
 void load_catalogue(const SDL_Surface* target);
 // Drops everything loaded (before the media layer is shut down).
 void unload_catalogue();
+// Stops the thread that decodes pictures ahead once it has finished the
+// picture in hand, and waits for it; first of all when start-up fails.
+void stop_prefetch();
 // Start values of volume and current_note.
 void init_assets();
 

@@ -174,10 +174,15 @@ bool run_frame(FrameIo& io) {
 Program::Program() {
     notefall::init_notefall();
     assets::check_asset_file(ICON_PATH);
-    SurfacePtr icon(IMG_Load(ICON_PATH));
-    if (!icon) throw StartupError(std::string("cannot load ") + ICON_PATH + ": " + IMG_GetError());
+    media_.icon.reset(IMG_Load(ICON_PATH));
+    if (!media_.icon)
+        throw StartupError(std::string("cannot load ") + ICON_PATH + ": " + IMG_GetError());
     world::init_world();
 
+    // Present the window surface through X shared memory rather than a
+    // software OpenGL texture, which costs several ms of CPU per frame. Set
+    // before the audio thread starts: SDL's hints are not guarded by a lock.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     StderrCapture display_noise;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         display_noise.drop();
@@ -202,16 +207,13 @@ Program::Program() {
     Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
     assets::init_assets();
 
-    // Present the window surface through X shared memory rather than a
-    // software OpenGL texture, which costs several ms of CPU per frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     media_.window =
         SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT, 0);
     if (!media_.window) throw StartupError("cannot open the window: " + sdl_reason());
     screen = SDL_GetWindowSurface(media_.window);
     if (!screen) throw StartupError("cannot get the window surface: " + sdl_reason());
     SDL_SetWindowTitle(media_.window, TITLE);
-    SDL_SetWindowIcon(media_.window, icon.get());
+    SDL_SetWindowIcon(media_.window, media_.icon.get());
 
     assets::load_catalogue(screen);
     ui::check_font();
@@ -222,6 +224,8 @@ Program::Program() {
 }
 
 Program::Media::~Media() {
+    // Before anything of the media layer is released.
+    assets::stop_prefetch();
     world::init_world();
     world::vignette.reset();
     world::vignette_push.reset();

@@ -110,6 +110,7 @@ private:
     // A member, so that its destructor also runs when start-up fails halfway.
     struct Media {
         bool sdl = false, ttf = false, img = false, audio = false;
+        SurfacePtr icon;  // released last, after the decoding thread has stopped
         SDL_Window* window = nullptr;
         Media() = default;
         Media(const Media&) = delete;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +264,16 @@ TEST(FaultFiles, TableListsEveryAssetFileOfTheBuild) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             in_build.insert(std::string(folder) + "/" + entry.path().filename().string());
     EXPECT_EQ(in_table, in_build);
+}
+
+// The size limit refuses damaged files, never a sound one: it stays ten times
+// the largest file the asset tool makes.
+TEST(FaultFiles, EveryAssetFileIsATenthOfTheSizeLimitAtMost) {
+    for (const char* folder : ASSET_FOLDERS)
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            SCOPED_TRACE(entry.path().string());
+            EXPECT_LE(fs::file_size(entry.path()) * 10, std::uintmax_t(assets::MAX_ASSET_BYTES));
+        }
 }
 
 // Start-up files: the program never gets past start-up. Start-up is slow
