@@ -124,6 +124,7 @@ void make_icons(const std::filesystem::path& dir) {
     std::filesystem::create_directories(scalable);
     const std::string svg_path = scalable / "zumbelo.svg";
     SurfaceOwner svg(cairo_svg_surface_create(svg_path.c_str(), UNITS, UNITS));
+    cairo_svg_surface_set_document_unit(svg.get(), CAIRO_SVG_UNIT_PX);
     {
         ContextOwner cr(cairo_create(svg.get()));
         draw_icon(cr.get(), UNITS);
