@@ -20,6 +20,10 @@ file(RELATIVE_PATH LAUNCHER_TO_DATA /root/${ZUMBELO_BINDIR} /root/${ZUMBELO_DATA
 file(RELATIVE_PATH LAUNCHER_TO_PROGRAM /root/${ZUMBELO_BINDIR} /root/${ZUMBELO_PROGRAMDIR}/zumbelo)
 set(PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/zumbelo.in ${PACKAGING_OUT}/zumbelo @ONLY)
+# The menu entry names the launcher by its full path: root's PATH, for one,
+# leaves out /usr/games.
+set(ZUMBELO_LAUNCHER ${CMAKE_INSTALL_PREFIX}/${ZUMBELO_BINDIR}/zumbelo)
+configure_file(packaging/${ZUMBELO_APP_ID}.desktop.in ${PACKAGING_OUT}/${ZUMBELO_APP_ID}.desktop @ONLY)
 configure_file(packaging/${ZUMBELO_APP_ID}.metainfo.xml ${PACKAGING_OUT}/${ZUMBELO_APP_ID}.metainfo.xml @ONLY)
 
 # Compressed as Debian wants them: gzip -9, no name or time stamp inside.
@@ -47,7 +51,7 @@ install(PROGRAMS ${PACKAGING_OUT}/zumbelo DESTINATION ${ZUMBELO_BINDIR})
 install(TARGETS zumbelo RUNTIME DESTINATION ${ZUMBELO_PROGRAMDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/images ${CMAKE_BINARY_DIR}/sounds ${CMAKE_BINARY_DIR}/fonts
         DESTINATION ${ZUMBELO_DATADIR})
-install(FILES packaging/${ZUMBELO_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${PACKAGING_OUT}/${ZUMBELO_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${PACKAGING_OUT}/${ZUMBELO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
 install(FILES ${PACKAGING_OUT}/zumbelo.6.gz DESTINATION share/man/man6)

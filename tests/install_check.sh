@@ -74,5 +74,9 @@ diff -u "$WORK/expected" "$WORK/packaged" || fail "the package's files differ fr
 for program in usr/games/zumbelo usr/lib/games/zumbelo/zumbelo; do
     grep -q "^-rwxr-xr-x .* \./$program\$" "$WORK/listing" || fail "$program is not executable"
 done
+# The menu entry starts the packaged launcher, whatever the user's PATH.
+exec_line=$(dpkg-deb --fsys-tarfile "$DEB" | tar -xO "./usr/share/applications/$APP_ID.desktop" |
+    grep '^Exec=')
+[ "$exec_line" = "Exec=/usr/games/zumbelo" ] || fail "the desktop entry runs '$exec_line'"
 (cd "$DEB_BUILD" && find images sounds fonts -type f | wc -l | xargs echo "install check passed:" \
     "assets packaged:")
