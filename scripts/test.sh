@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with warnings as errors and runs every
-# test headless through ctest; then the soak and the fault tests again in a
+# test headless through ctest; checks the staged install and the Debian
+# package; then the soak and the fault tests again in a
 # build with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
 # where any report fails the run.
 set -euo pipefail
@@ -11,6 +12,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMBELO_WERROR=ON
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure
+
+# The installed game: a staged install of build-test, then the .deb that
+# scripts/install.sh installs, built in build-deb.
+deb=$(bash scripts/build_deb.sh)
+bash tests/install_check.sh build-test "$deb" build-deb
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMBELO_WERROR=ON \
   -DZUMBELO_SANITIZE=ON

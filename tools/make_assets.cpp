@@ -12,6 +12,7 @@
 #include "tools/canvas.hpp"
 #include "tools/characters.hpp"
 #include "tools/help_pictures.hpp"
+#include "tools/icons.hpp"
 #include "tools/scenery.hpp"
 #include "tools/screens.hpp"
 #include "tools/sounds.hpp"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         make_aura(out / "images");
         make_screens(out / "images");
         audio::make_sounds(out / "sounds");
+        art::make_icons(out / "icons");
         fs::copy_file(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf",
                       fs::copy_options::overwrite_existing);
         // cairo's text keeps font caches for the whole process; give them back
