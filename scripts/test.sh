@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with warnings as errors and runs every
 # test headless through ctest; checks the staged install and the Debian
-# package; then the soak and the fault tests again in a
-# build with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
-# where any report fails the run.
+# package; then the soak and the fault tests again in a build with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, and the
+# start-up failure tests with ThreadSanitizer, where any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -26,3 +26,11 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_erro
 # seed and prints it, so that a failure can be replayed.
 (cd build-sanitize && ./tests/zumbelo_tests --gtest_filter='Soak*:Fault*')
 (cd build-sanitize && ZUMBELO_SOAK_SEED=random ./tests/zumbelo_tests --gtest_filter='Soak*')
+
+# The start-up failure tests under ThreadSanitizer: the thread that decodes
+# pictures ahead must be stopped and joined before the media layer goes.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMBELO_WERROR=ON \
+  -DZUMBELO_SANITIZE_THREAD=ON
+cmake --build build-tsan -j"$(nproc)" --target zumbelo_tests assets
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests/zumbelo_tests \
+  --gtest_filter='Fault.StartUpFilesEndTheStartUp:Fault.ProgramEndsWithOneLineAndStatusOne')
