@@ -18,7 +18,8 @@ constexpr double ARM_SWING[WALK_FRAMES] = {0, 1.5, 0, -1.5};
 constexpr double WING_ANGLE[WING_FRAMES] = {-2.0, -2.6, 3.05, -2.6};
 constexpr double BUG_BOB[WING_FRAMES] = {0, 0.5, 1, 0.5};
 
-constexpr Colour WING_TINT = rgb(220, 240, 255);
+constexpr Colour WING_TINT = rgb(226, 242, 255);
+constexpr Colour WING_RIM = rgb(40, 48, 86);
 constexpr Colour STOCKING = rgb(250, 240, 226);
 constexpr Colour LEAF_GREEN = rgb(90, 160, 70);
 constexpr Colour ACCORDION_KEYS = rgb(252, 246, 232);
@@ -67,11 +68,16 @@ void wing(cairo_t* cr, double x, double y, double length, double breadth, double
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
+    // A dark rim holds the wing against the map's greens, the pale milky fill
+    // against the night sky of the menu, for every fur colour.
     ellipse_path(cr, length / 2, 0, length / 2, breadth / 2);
-    set_colour(cr, WING_TINT, 0.55 * alpha);
+    set_colour(cr, WING_RIM, 0.95 * alpha);
+    cairo_set_line_width(cr, 2.0);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, WING_TINT, 0.85 * alpha);
     cairo_fill_preserve(cr);
-    set_colour(cr, rgb(90, 110, 150), 0.8 * alpha);
-    cairo_set_line_width(cr, 0.9);
+    set_colour(cr, {1, 1, 1}, 0.9 * alpha);
+    cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
     // Veins and a shine make it read as a wing rather than a blob.
     cairo_move_to(cr, 1, 0);

@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* FONT_SOURCE = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr int CURTAIN_WIDTH = 820;  // a little over 800 so the halves overlap when closed
 constexpr int CURTAIN_HEIGHT = 800;
 
