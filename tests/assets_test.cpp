@@ -552,6 +552,18 @@ TEST(AssetsFont, OpensAndHasLatinAndCyrillicLetters) {
     TTF_CloseFont(font);
 }
 
+TEST(AssetsFont, WordsStayApartUnderTheOutlineAtHelpTextSize) {
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont("fonts/wellwaitfree.ttf", 20);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    // The outline grows 2 pixels out of each word; at least 4 of the space
+    // must remain between them.
+    int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+    ASSERT_EQ(TTF_GlyphMetrics32(font, ' ', &min_x, &max_x, &min_y, &max_y, &advance), 0);
+    EXPECT_GE(advance, 8);
+    TTF_CloseFont(font);
+}
+
 // --- Determinism -------------------------------------------------------------
 
 std::map<std::string, std::string> read_tree(const fs::path& root) {

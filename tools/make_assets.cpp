@@ -11,6 +11,7 @@
 #include "tools/aura.hpp"
 #include "tools/canvas.hpp"
 #include "tools/characters.hpp"
+#include "tools/font.hpp"
 #include "tools/help_pictures.hpp"
 #include "tools/scenery.hpp"
 #include "tools/screens.hpp"
@@ -124,8 +125,7 @@ int main(int argc, char** argv) {
         make_aura(out / "images");
         make_screens(out / "images");
         audio::make_sounds(out / "sounds");
-        fs::copy_file(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf",
-                      fs::copy_options::overwrite_existing);
+        art::copy_font_with_space(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf", 0.42);
         // cairo's text keeps font caches for the whole process; give them back
         // so leak checkers see a clean exit.
         cairo_debug_reset_static_data();
