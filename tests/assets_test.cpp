@@ -561,6 +561,8 @@ TEST(AssetsFont, WordsStayApartUnderTheOutlineAtHelpTextSize) {
     int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
     ASSERT_EQ(TTF_GlyphMetrics32(font, ' ', &min_x, &max_x, &min_y, &max_y, &advance), 0);
     EXPECT_GE(advance, 8);
+    // The widened copy may not go under the original face's name.
+    EXPECT_STREQ(TTF_FontFaceFamilyName(font), "Zumbelo Text");
     TTF_CloseFont(font);
 }
 
