@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         make_aura(out / "images");
         make_screens(out / "images");
         audio::make_sounds(out / "sounds");
-        art::copy_font_with_space(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf", 0.42);
+        art::copy_font_with_space(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf", 0.5);
         // cairo's text keeps font caches for the whole process; give them back
         // so leak checkers see a clean exit.
         cairo_debug_reset_static_data();
