@@ -6,7 +6,7 @@
 
 # The Debian package the asset tool copies the font from; its copyright file
 # goes into ours, and the .deb's copyright notes the font's licence from it.
-set(ZUMBELO_FONT_PACKAGE "fonts-comfortaa" CACHE STRING "Debian package of the game's font")
+set(ZUMBELO_FONT_PACKAGE "fonts-paratype" CACHE STRING "Debian package of the game's font")
 
 set(ZUMBELO_BINDIR "games")
 set(ZUMBELO_PROGRAMDIR "lib/games/zumbelo")

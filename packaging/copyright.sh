@@ -26,7 +26,9 @@ HEAD
         BEGIN { RS = ""; FS = "\n" }
         /^Files:/ && !done {
             print "Files: " file
-            print "Comment: The font is copied from the Debian package " pkg "."
+            print "Comment: The font is made from a font of the Debian package " pkg ":"
+            print " the asset tool widens its word space and, as a modified copy,"
+            print " renames it \"Zumbelo Text\"."
             for (i = 2; i <= NF; i++) print $i
             print ""
             done = 1

@@ -10,6 +10,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,76 @@ TEST(AssetsAura, PushGrowsShrinkFadesAndTheLoopHasNoSeam) {
     EXPECT_LE(mean_difference(loop[7].get(), loop[0].get()), largest_step * 1.2);
 }
 
+// --- Captions on the win and lose screens -----------------------------------
+
+// WCAG relative luminance of an sRGB colour.
+double luminance(int r, int g, int b) {
+    auto linear = [](int c) {
+        double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double contrast_ratio(double l1, double l2) {
+    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+// The caption's line box at size 50, bottom-centred on (500, 700) as the
+// screens draw it.
+SDL_Rect caption_box(const std::string& text) {
+    if (TTF_WasInit() == 0) TTF_Init();
+    TTF_Font* font = TTF_OpenFont("fonts/wellwaitfree.ttf", 50);
+    if (!font) return {0, 0, 0, 0};
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    TTF_CloseFont(font);
+    return {WIDTH / 2 - w / 2, HEIGHT - 100 - h, w, h};
+}
+
+// The colour made of the per-channel medians of the pixels in the box.
+std::array<int, 3> median_colour(const SDL_Surface* s, const SDL_Rect& box) {
+    std::array<std::vector<int>, 3> channels;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            Uint32 p = pixel(s, x, y);
+            channels[0].push_back((p >> 16) & 0xFF);
+            channels[1].push_back((p >> 8) & 0xFF);
+            channels[2].push_back(p & 0xFF);
+        }
+    std::array<int, 3> median{};
+    for (int c = 0; c < 3; ++c) {
+        auto middle = channels[c].begin() + channels[c].size() / 2;
+        std::nth_element(channels[c].begin(), middle, channels[c].end());
+        median[c] = *middle;
+    }
+    return median;
+}
+
+TEST(AssetsCaptions, EachCaptionStandsOutThreeToOneFromTheGroundUnderIt) {
+    struct Caption {
+        const char* picture;
+        const char* text;
+        int r, g, b;  // the caption's fill colour
+    };
+    const Caption captions[] = {
+        {"images/win_screen.jpg", "Звонград спасён!", 238, 155, 213},
+        {"images/lose_screen.jpg", "Звонград обречён", 194, 141, 178},
+    };
+    for (const Caption& c : captions) {
+        SurfacePtr s = load_argb(c.picture);
+        ASSERT_TRUE(s) << c.picture;
+        SDL_Rect box = caption_box(c.text);
+        ASSERT_GT(box.w, 100) << "font did not open or measure";
+        std::array<int, 3> ground = median_colour(s.get(), box);
+        double ratio =
+            contrast_ratio(luminance(c.r, c.g, c.b), luminance(ground[0], ground[1], ground[2]));
+        std::printf("%s: ground under the caption (%d, %d, %d), contrast %.2f:1\n", c.picture,
+                    ground[0], ground[1], ground[2], ratio);
+        EXPECT_GE(ratio, 3.0) << c.picture;
+    }
+}
+
 // --- The walk mask ----------------------------------------------------------
 
 // The game never tests a foot point beyond these.
@@ -434,6 +505,23 @@ TEST(AssetsSounds, PauseIsShortSilenceAndJinglesLastTwoToFourSeconds) {
     }
 }
 
+// Whole-file levels, as a player hears one sound after another.
+TEST(AssetsSounds, JinglesSoundThreeToSixDecibelsAboveANote) {
+    double note_db = 0;
+    for (const NotePitch& note : NOTES) {
+        Decoded d = decode(std::string("sounds/") + note.name + ".ogg");
+        ASSERT_TRUE(d.ok) << note.name;
+        note_db += 20 * std::log10(rms(d.samples, 0, d.samples.size())) / std::size(NOTES);
+    }
+    for (const char* jingle : {"sounds/win.ogg", "sounds/lose.ogg"}) {
+        Decoded d = decode(jingle);
+        ASSERT_TRUE(d.ok) << jingle;
+        double lift = 20 * std::log10(rms(d.samples, 0, d.samples.size())) - note_db;
+        EXPECT_GE(lift, 3.0) << jingle;
+        EXPECT_LE(lift, 6.0) << jingle;
+    }
+}
+
 TEST(AssetsSounds, TheGamesMixerDecodesEverySound) {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
@@ -461,6 +549,20 @@ TEST(AssetsFont, OpensAndHasLatinAndCyrillicLetters) {
     for (Uint32 letter : {Uint32{'A'}, Uint32{'S'}, Uint32{'D'}, Uint32{0x0416} /* Ж */,
                           Uint32{0x0451} /* ё */, Uint32{0x044B} /* ы */})
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, letter)) << std::hex << letter;
+    TTF_CloseFont(font);
+}
+
+TEST(AssetsFont, WordsStayApartUnderTheOutlineAtHelpTextSize) {
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont("fonts/wellwaitfree.ttf", 20);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    // The outline grows 2 pixels out of each word; at least 4 of the space
+    // must remain between them.
+    int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+    ASSERT_EQ(TTF_GlyphMetrics32(font, ' ', &min_x, &max_x, &min_y, &max_y, &advance), 0);
+    EXPECT_GE(advance, 8);
+    // The widened copy may not go under the original face's name.
+    EXPECT_STREQ(TTF_FontFaceFamilyName(font), "Zumbelo Text");
     TTF_CloseFont(font);
 }
 

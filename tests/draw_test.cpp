@@ -186,9 +186,10 @@ int count_spots(std::vector<std::vector<bool>> marked) {
 }
 
 TEST_F(DrawTest, AnIsolatedDotGetsFourDiagonalOutlineDots) {
-    // At 14 points the full stop is a spot of at most 3 x 3 pixels.
+    // At 12 points the full stop is a spot of at most 3 x 3 pixels (at 14 the
+    // bold face's dot is 4 wide and its outline copies would touch).
     SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 0, 0, 0));
-    ui::draw_outlined_text(".", 14, {0, 255, 0}, {255, 0, 0}, {100, 100});
+    ui::draw_outlined_text(".", 12, {0, 255, 0}, {255, 0, 0}, {100, 100});
 
     // Green: the letters; red only: the outline.
     const int x_from = 80, y_from = 70, size = 40;

@@ -8,17 +8,31 @@ namespace {
 
 constexpr double OUTLINE_WIDTH = 1.2;
 
-// Vertical bob and raised foot for each walking step; step 0 stands still.
-constexpr double WALK_BOB[WALK_FRAMES] = {0, -1, 0, -1};
-constexpr double LEFT_FOOT_LIFT[WALK_FRAMES] = {0, 3, 0, 0};
-constexpr double RIGHT_FOOT_LIFT[WALK_FRAMES] = {0, 0, 0, 3};
-constexpr double ARM_SWING[WALK_FRAMES] = {0, 1.5, 0, -1.5};
+// One walking cycle. Step 0 is the idle pose, feet together; steps 1 and 3
+// are strides (body lowest), step 2 the passing pose (body highest, one foot
+// lifted). Each foot: its shift along the way she walks (pixels, + forward)
+// and its lift off the ground.
+struct Foot {
+    double forward, lift;
+};
+struct WalkPose {
+    double bob;      // pixels the body is lowered
+    Foot near, far;  // the leg nearer the viewer and the other
+    double sway;     // the skirt's hem swings against the forward leg
+};
+constexpr WalkPose WALK[WALK_FRAMES] = {
+    {0, {0, 0}, {0, 0}, 0},
+    {1, {3.5, 0}, {-3.5, 2.5}, -1.8},
+    {-1, {0, 0}, {0.5, 4}, 0},
+    {1, {-3.5, 2.5}, {3.5, 0}, 1.8},
+};
 
 // Wing angles (radians, 0 pointing right, y down) for the four beats.
 constexpr double WING_ANGLE[WING_FRAMES] = {-2.0, -2.6, 3.05, -2.6};
 constexpr double BUG_BOB[WING_FRAMES] = {0, 0.5, 1, 0.5};
 
-constexpr Colour WING_TINT = rgb(220, 240, 255);
+constexpr Colour WING_TINT = rgb(226, 242, 255);
+constexpr Colour WING_RIM = rgb(40, 48, 86);
 constexpr Colour STOCKING = rgb(250, 240, 226);
 constexpr Colour LEAF_GREEN = rgb(90, 160, 70);
 constexpr Colour ACCORDION_KEYS = rgb(252, 246, 232);
@@ -67,11 +81,16 @@ void wing(cairo_t* cr, double x, double y, double length, double breadth, double
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
+    // A dark rim holds the wing against the map's greens, the pale milky fill
+    // against the night sky of the menu, for every fur colour.
     ellipse_path(cr, length / 2, 0, length / 2, breadth / 2);
-    set_colour(cr, WING_TINT, 0.55 * alpha);
+    set_colour(cr, WING_RIM, 0.95 * alpha);
+    cairo_set_line_width(cr, 2.0);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, WING_TINT, 0.85 * alpha);
     cairo_fill_preserve(cr);
-    set_colour(cr, rgb(90, 110, 150), 0.8 * alpha);
-    cairo_set_line_width(cr, 0.9);
+    set_colour(cr, {1, 1, 1}, 0.9 * alpha);
+    cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
     // Veins and a shine make it read as a wing rather than a blob.
     cairo_move_to(cr, 1, 0);
@@ -166,166 +185,216 @@ void polka_dots(cairo_t* cr, double left, double top, double right, double botto
     cairo_fill(cr);
 }
 
-void skirt_path(cairo_t* cr, double bob) {
+// The skirt from the waist to a scalloped hem; `shift` moves the whole
+// skirt sideways (the turn), `sway` only its hem.
+void skirt_path(cairo_t* cr, double bob, double shift, double sway) {
     double waist = 41 + bob;
     double hem = 61 + bob;
-    cairo_move_to(cr, 24, waist);
-    cairo_line_to(cr, 40, waist);
-    cairo_curve_to(cr, 44, waist + 6, 48, hem - 6, 48.5, hem - 1);
-    // A gently scalloped hem.
-    for (int i = 0; i < 6; ++i) {
-        double xa = 48.5 - i * 5.5;
-        cairo_curve_to(cr, xa - 1.5, hem + 1.6, xa - 4, hem + 1.6, xa - 5.5, hem - 0.6);
+    double l = 24 + shift, r = 40 + shift;
+    double hl = 15.5 + shift + sway, hr = 48.5 + shift + sway;
+    cairo_move_to(cr, l, waist);
+    cairo_line_to(cr, r, waist);
+    cairo_curve_to(cr, r + 4, waist + 6, hr, hem - 6, hr, hem - 1);
+    constexpr int SCALLOPS = 6;
+    double step = (hr - hl) / SCALLOPS;
+    for (int i = 0; i < SCALLOPS; ++i) {
+        double xa = hr - i * step;
+        cairo_curve_to(cr, xa - step * 0.27, hem + 1.6, xa - step * 0.73, hem + 1.6, xa - step,
+                       hem - 0.6);
     }
-    cairo_curve_to(cr, 16, hem - 6, 20, waist + 6, 24, waist);
+    cairo_curve_to(cr, hl + 0.5, hem - 6, l - 4, waist + 6, l, waist);
     cairo_close_path(cr);
 }
 
-void legs(cairo_t* cr, int step, bool from_behind) {
+// Legs seen three-quarters: she walks towards +x on screen and towards the
+// viewer (`towards_viewer`) or away. A forward foot comes lower on screen
+// when she walks towards the viewer and higher when she walks away.
+void legs(cairo_t* cr, const WalkPose& pose, bool towards_viewer) {
     struct Leg {
-        double x, lift;
+        double x;
+        Foot foot;
+        bool near;
     };
-    const Leg legs[] = {{27.5, LEFT_FOOT_LIFT[step]}, {36.5, RIGHT_FOOT_LIFT[step]}};
+    // The far leg first, so the near one overlaps it.
+    const Leg legs[] = {{36, pose.far, false}, {28.5, pose.near, true}};
     for (const Leg& leg : legs) {
-        double foot = ZINDI_FOOT_Y - leg.lift;
-        cairo_rectangle(cr, leg.x - 2, 56, 4, foot - 58);
-        fill_outlined(cr, STOCKING, 0.8);
-        ellipse_path(cr, leg.x + (from_behind ? 0 : 0.8), foot - 1.6, 3.6, 2.5);
-        fill_outlined(cr, palette::BOOT, 0.9);
+        double depth = (towards_viewer ? 0.35 : -0.35) * leg.foot.forward;
+        double x = leg.x + leg.foot.forward * 0.8;
+        double foot = ZINDI_FOOT_Y - leg.foot.lift + depth - (leg.near ? 0 : 0.8);
+        cairo_move_to(cr, leg.x - 2, 56);
+        cairo_line_to(cr, leg.x + 2, 56);
+        cairo_line_to(cr, x + 2, foot - 2);
+        cairo_line_to(cr, x - 2, foot - 2);
+        cairo_close_path(cr);
+        fill_outlined(cr, leg.near ? STOCKING : darker(STOCKING, 0.1), 0.8);
+        if (towards_viewer) {
+            // Boots point the way she goes.
+            ellipse_path(cr, x + 1.3, foot - 1.6, 4.2, 2.5);
+            fill_outlined(cr, leg.near ? palette::BOOT : darker(palette::BOOT, 0.2), 0.9);
+        } else {
+            ellipse_path(cr, x + 0.6, foot - 1.8, 3.6, 2.7);
+            fill_outlined(cr, leg.near ? palette::BOOT : darker(palette::BOOT, 0.2), 0.9);
+            // A lifted heel shows its sole.
+            if (leg.foot.lift > 0) {
+                ellipse_path(cr, x + 0.2, foot - 1.2, 2.4, 1.4);
+                set_colour(cr, lighter(palette::BOOT, 0.35));
+                cairo_fill(cr);
+            }
+        }
     }
 }
 
+// The accordion seen from her right front: the keyboard end broad and near,
+// the bellows narrowing and the button end foreshortened.
 void accordion(cairo_t* cr, double bob) {
     double top = 40 + bob;
-    // Bellows: alternating light and dark pleats.
+    constexpr double KEYS_X = 23, BELLOWS_X = 30.5, BELLOWS_W = 8, BUTTONS_X = 38.5;
     for (int i = 0; i < 5; ++i) {
-        cairo_rectangle(cr, 28 + i * 1.8, top + 0.8, 1.8, 9.4);
+        double x = BELLOWS_X + i * BELLOWS_W / 5;
+        double inset = 0.25 * i;  // the far pleats look shorter
+        cairo_rectangle(cr, x, top + 0.8 + inset, BELLOWS_W / 5, 9.4 - 2 * inset);
         set_colour(cr, i % 2 ? palette::DRESS_DARK : palette::CREAM);
         cairo_fill(cr);
     }
-    cairo_rectangle(cr, 28, top + 0.8, 9, 9.4);
+    cairo_move_to(cr, BELLOWS_X, top + 0.8);
+    cairo_line_to(cr, BUTTONS_X, top + 2);
+    cairo_line_to(cr, BUTTONS_X, top + 9);
+    cairo_line_to(cr, BELLOWS_X, top + 10.2);
+    cairo_close_path(cr);
     set_colour(cr, palette::OUTLINE, 0.8);
     cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
-    // Keyboard end and button end.
-    rounded_rect_path(cr, 21, top, 7.5, 11, 1.5);
+    rounded_rect_path(cr, KEYS_X, top, 7.5, 11, 1.5);
     fill_outlined(cr, ACCORDION_KEYS, 0.9);
     for (int i = 1; i < 4; ++i) {
-        cairo_move_to(cr, 22, top + i * 2.75);
-        cairo_line_to(cr, 26.5, top + i * 2.75);
+        cairo_move_to(cr, KEYS_X + 1, top + i * 2.75);
+        cairo_line_to(cr, KEYS_X + 5.5, top + i * 2.75);
     }
     set_colour(cr, palette::OUTLINE, 0.7);
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
-    rounded_rect_path(cr, 36.5, top, 7, 11, 1.5);
+    rounded_rect_path(cr, BUTTONS_X, top + 1, 4.5, 9, 1.2);
     fill_outlined(cr, palette::DRESS, 0.9);
-    cairo_arc(cr, 40, top + 3.5, 1, 0, 2 * PI);
-    cairo_arc(cr, 40, top + 7.5, 1, 0, 2 * PI);
+    cairo_arc(cr, BUTTONS_X + 2.3, top + 4, 0.8, 0, 2 * PI);
+    cairo_arc(cr, BUTTONS_X + 2.3, top + 7.2, 0.8, 0, 2 * PI);
     set_colour(cr, palette::GOLD);
     cairo_fill(cr);
 }
 
-// The red skirt with its white dots, the same from the front and the back;
-// bob: pixels the body is lowered in this walking frame.
-void polka_dress(cairo_t* cr, double bob) {
-    skirt_path(cr, bob);
+// The red skirt with its white dots.
+void polka_dress(cairo_t* cr, double bob, double shift, double sway) {
+    skirt_path(cr, bob, shift, sway);
     fill_shaded(cr, palette::DRESS, 41 + bob, 62 + bob, OUTLINE_WIDTH);
-    skirt_path(cr, bob);
+    skirt_path(cr, bob, shift, sway);
     cairo_save(cr);
     cairo_clip(cr);
-    polka_dots(cr, 14, 42 + bob, 50, 63 + bob);
+    polka_dots(cr, 12, 42 + bob, 52, 63 + bob);
+    // The far side of the skirt turns away into shade.
+    cairo_rectangle(cr, 40 + shift + sway, 40 + bob, 14, 24);
+    set_colour(cr, palette::DRESS_DARK, 0.35);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 
+// Walking towards the viewer and to the right, turned three-quarters.
 void zindi_front(cairo_t* cr, int step) {
-    double bob = WALK_BOB[step];
-    double swing = ARM_SWING[step];
-    legs(cr, step, false);
-    polka_dress(cr, bob);
-    // Apron with a lace edge.
-    cairo_move_to(cr, 26, 44 + bob);
-    cairo_line_to(cr, 38, 44 + bob);
-    cairo_line_to(cr, 40.5, 58 + bob);
-    cairo_curve_to(cr, 36, 60 + bob, 28, 60 + bob, 23.5, 58 + bob);
+    constexpr double TURN = 1.5;  // the body turns its front to the right
+    const WalkPose& pose = WALK[step];
+    double bob = pose.bob;
+    legs(cr, pose, true);
+    polka_dress(cr, bob, TURN * 0.5, pose.sway);
+    // Apron with a lace edge, turned with the body.
+    cairo_move_to(cr, 27.5, 44 + bob);
+    cairo_line_to(cr, 38.5, 44 + bob);
+    cairo_line_to(cr, 41 + pose.sway * 0.5, 58 + bob);
+    cairo_curve_to(cr, 37, 60 + bob, 30, 60 + bob, 25.5 + pose.sway * 0.5, 58 + bob);
     cairo_close_path(cr);
     fill_outlined(cr, palette::APRON, 0.9);
-    cairo_move_to(cr, 24.5, 55.5 + bob);
-    cairo_curve_to(cr, 29, 57.5 + bob, 35, 57.5 + bob, 39.5, 55.5 + bob);
+    cairo_move_to(cr, 26.5 + pose.sway * 0.5, 55.5 + bob);
+    cairo_curve_to(cr, 30.5, 57.5 + bob, 36, 57.5 + bob, 40 + pose.sway * 0.5, 55.5 + bob);
     set_colour(cr, palette::FLOWER_RED, 0.8);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    // Blouse sleeves and bodice.
-    for (double x : {20.5, 43.5}) {
-        cairo_arc(cr, x, 35 + bob, 4.8, 0, 2 * PI);
-        fill_outlined(cr, palette::APRON, OUTLINE_WIDTH);
-    }
-    rounded_rect_path(cr, 23, 31 + bob, 18, 12, 3);
+    // The far sleeve half behind the bodice, the near one in full.
+    cairo_arc(cr, 43.5, 35 + bob, 4, 0, 2 * PI);
+    fill_outlined(cr, darker(palette::APRON, 0.08), OUTLINE_WIDTH);
+    rounded_rect_path(cr, 23 + TURN, 31 + bob, 17, 12, 3);
     fill_shaded(cr, palette::DRESS_DARK, 31 + bob, 43 + bob, OUTLINE_WIDTH);
-    // Arms reach round to the accordion.
-    cairo_move_to(cr, 19.5, 38 + bob);
-    cairo_line_to(cr, 21.5, 45 + bob + swing);
-    cairo_move_to(cr, 44.5, 38 + bob);
-    cairo_line_to(cr, 43, 45 + bob - swing);
+    cairo_arc(cr, 21.5, 35 + bob, 5, 0, 2 * PI);
+    fill_outlined(cr, palette::APRON, OUTLINE_WIDTH);
+    // Arms reach round to the accordion, which bounces with her step.
+    cairo_move_to(cr, 20.5, 38 + bob);
+    cairo_line_to(cr, 22.5, 45 + bob);
+    cairo_move_to(cr, 44, 38 + bob);
+    cairo_line_to(cr, 42, 45 + bob);
     set_colour(cr, palette::SKIN);
     cairo_set_line_width(cr, 3.2);
     cairo_stroke(cr);
     accordion(cr, bob + 0.5);
-    for (double hand : {-1.0, 1.0}) {
-        cairo_arc(cr, 32 + hand * 11.5, 46 + bob + (hand < 0 ? swing : -swing), 2.2, 0, 2 * PI);
-        fill_outlined(cr, palette::SKIN, 0.8);
-    }
+    cairo_arc(cr, 22.5, 46 + bob, 2.2, 0, 2 * PI);
+    fill_outlined(cr, palette::SKIN, 0.8);
+    cairo_arc(cr, 42, 46 + bob, 1.8, 0, 2 * PI);
+    fill_outlined(cr, palette::SKIN, 0.8);
 }
 
 void zindi_head_front(cairo_t* cr, double bob) {
-    constexpr double TURN = 1.6;  // features lean to the side she faces
+    constexpr double TURN = 3.5;  // the face turns to the right of the head
     double cy = 19 + bob;
-    braid(cr, 20.5, cy + 6, 17.5, cy + 22, 2.6);
-    braid(cr, 43.5, cy + 6, 46, cy + 22, 2.6);
+    braid(cr, 20.5, cy + 6, 17, cy + 22, 2.6);
     cairo_arc(cr, 32, cy, 14, 0, 2 * PI);
     fill_outlined(cr, palette::HAIR, OUTLINE_WIDTH);
-    ellipse_path(cr, 32 + TURN, cy + 3.5, 11.2, 9.6);
+    ellipse_path(cr, 32 + TURN, cy + 3.5, 10.2, 9.6);
     set_colour(cr, palette::SKIN);
     cairo_fill(cr);
+    // The far braid peeks out beside the cheek.
+    braid(cr, 44.5, cy + 8, 45.5, cy + 21, 2.2);
     // Fringe swept over the brow.
-    cairo_move_to(cr, 20 + TURN, cy + 1);
-    cairo_curve_to(cr, 23, cy - 7, 40, cy - 8, 44 + TURN, cy + 1);
-    cairo_curve_to(cr, 40, cy - 2.5, 37, cy - 1, 33 + TURN, cy - 2);
-    cairo_curve_to(cr, 28, cy - 1, 24, cy - 2, 20 + TURN, cy + 1);
+    cairo_move_to(cr, 22 + TURN, cy + 1);
+    cairo_curve_to(cr, 25, cy - 7, 41, cy - 8, 44.5, cy + 1);
+    cairo_curve_to(cr, 41, cy - 2.5, 38, cy - 1, 34 + TURN, cy - 2);
+    cairo_curve_to(cr, 30, cy - 1, 26, cy - 2, 22 + TURN, cy + 1);
     set_colour(cr, palette::HAIR);
     cairo_fill(cr);
     cairo_arc(cr, 32, cy, 14, 0, 2 * PI);
     set_colour(cr, palette::OUTLINE, 0.85);
     cairo_set_line_width(cr, OUTLINE_WIDTH);
     cairo_stroke(cr);
-    eye(cr, 27.3 + 2 * TURN, cy + 3.5, 2.1, 2.7, 0.6);
-    eye(cr, 36.3 + 2 * TURN, cy + 3.5, 2.1, 2.7, 0.6);
-    for (double x : {24.0, 40.5}) {
-        ellipse_path(cr, x + 2 * TURN, cy + 7.5, 2.3, 1.4);
-        set_colour(cr, palette::CHEEK, 0.55);
-        cairo_fill(cr);
-    }
-    cairo_arc(cr, 32 + 2 * TURN, cy + 8, 2.2, 0.2 * PI, 0.8 * PI);
+    // The near eye full, the far one narrowed by the turn; both look ahead.
+    eye(cr, 30.5 + TURN, cy + 3.5, 2.2, 2.7, 0.8);
+    eye(cr, 38.8 + TURN * 0.7, cy + 3.5, 1.6, 2.6, 0.6);
+    ellipse_path(cr, 27.5 + TURN, cy + 7.5, 2.4, 1.4);
+    set_colour(cr, palette::CHEEK, 0.6);
+    cairo_fill(cr);
+    // The smile sits under the eyes, towards the side she turns to.
+    cairo_arc(cr, 33 + TURN, cy + 8.2, 2, 0.2 * PI, 0.8 * PI);
     set_colour(cr, palette::OUTLINE);
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     wreath(cr, 32, cy + 1.5, 13.5, -PI * 0.93, -PI * 0.07);
 }
 
+// Walking away and to the right, turned three-quarters: her back, the
+// accordion's button end at her right side and a glimpse of her cheek.
 void zindi_back(cairo_t* cr, int step) {
-    double bob = WALK_BOB[step];
-    double swing = ARM_SWING[step];
-    legs(cr, step, true);
-    polka_dress(cr, bob);
-    // The accordion shows only at her sides; its straps cross her back.
-    rounded_rect_path(cr, 17.5, 39 + bob, 5, 10, 1.2);
+    const WalkPose& pose = WALK[step];
+    double bob = pose.bob;
+    legs(cr, pose, false);
+    polka_dress(cr, bob, -0.5, pose.sway);
+    // The accordion shows at her right side, the keyboard end only as a
+    // sliver at the left.
+    rounded_rect_path(cr, 19, 40 + bob, 3.5, 9, 1);
     fill_outlined(cr, palette::CREAM, 0.8);
-    rounded_rect_path(cr, 41.5, 39 + bob, 5, 10, 1.2);
+    rounded_rect_path(cr, 41, 38.5 + bob, 7.5, 11, 1.5);
     fill_outlined(cr, palette::DRESS, 0.8);
-    for (double x : {20.5, 43.5}) {
-        cairo_arc(cr, x, 35 + bob, 4.8, 0, 2 * PI);
-        fill_outlined(cr, palette::APRON, OUTLINE_WIDTH);
-    }
-    rounded_rect_path(cr, 23, 31 + bob, 18, 12, 3);
+    cairo_arc(cr, 45.5, 42 + bob, 0.9, 0, 2 * PI);
+    cairo_arc(cr, 45.5, 46 + bob, 0.9, 0, 2 * PI);
+    set_colour(cr, palette::GOLD);
+    cairo_fill(cr);
+    cairo_arc(cr, 21.5, 35 + bob, 4.4, 0, 2 * PI);
+    fill_outlined(cr, darker(palette::APRON, 0.08), OUTLINE_WIDTH);
+    cairo_arc(cr, 43, 35 + bob, 5, 0, 2 * PI);
+    fill_outlined(cr, palette::APRON, OUTLINE_WIDTH);
+    rounded_rect_path(cr, 23, 31 + bob, 17.5, 12, 3);
     fill_shaded(cr, palette::DRESS_DARK, 31 + bob, 43 + bob, OUTLINE_WIDTH);
     cairo_move_to(cr, 25, 32 + bob);
     cairo_line_to(cr, 38, 42 + bob);
@@ -334,27 +403,28 @@ void zindi_back(cairo_t* cr, int step) {
     set_colour(cr, palette::BOOT);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
-    // Apron strings tied in a bow at the back.
+    // Apron strings tied in a bow at the back, swinging with the skirt.
+    double bow = 31 + pose.sway * 0.6;
     for (double side : {-1.0, 1.0}) {
-        cairo_move_to(cr, 32, 42.5 + bob);
-        cairo_line_to(cr, 32 + side * 5, 40 + bob);
-        cairo_line_to(cr, 32 + side * 5, 45.5 + bob);
+        cairo_move_to(cr, bow, 42.5 + bob);
+        cairo_line_to(cr, bow + side * 5, 40 + bob);
+        cairo_line_to(cr, bow + side * 5, 45.5 + bob);
         cairo_close_path(cr);
-        cairo_move_to(cr, 32, 43 + bob);
-        cairo_line_to(cr, 32 + side * 3, 50 + bob);
+        cairo_move_to(cr, bow, 43 + bob);
+        cairo_line_to(cr, bow + side * 3 + pose.sway, 50 + bob);
     }
     fill_outlined(cr, palette::APRON, 0.7);
-    for (double side : {-1.0, 1.0}) {
-        cairo_move_to(cr, 32 + side * 12, 38 + bob);
-        cairo_line_to(cr, 32 + side * 13.5, 45 + bob + side * swing);
-    }
+    cairo_move_to(cr, 20, 38 + bob);
+    cairo_line_to(cr, 19.5, 44 + bob);
+    cairo_move_to(cr, 44.5, 38 + bob);
+    cairo_line_to(cr, 46, 44 + bob);
     set_colour(cr, palette::SKIN);
     cairo_set_line_width(cr, 3.2);
     cairo_stroke(cr);
 }
 
 void zindi_head_back(cairo_t* cr, double bob) {
-    constexpr double TURN = 1.2;
+    constexpr double TURN = -1.5;  // the braid and parting move away from the turned face
     double cy = 19 + bob;
     cairo_arc(cr, 32, cy, 14, 0, 2 * PI);
     cairo_pattern_t* shade = cairo_pattern_create_radial(28, cy - 6, 2, 32, cy, 15);
@@ -368,10 +438,24 @@ void zindi_head_back(cairo_t* cr, double bob) {
     set_colour(cr, palette::OUTLINE, 0.85);
     cairo_set_line_width(cr, OUTLINE_WIDTH);
     cairo_stroke(cr);
+    // Her cheek and ear, turned towards the way she goes.
+    cairo_save(cr);
+    cairo_arc(cr, 32, cy, 13.4, 0, 2 * PI);
+    cairo_clip(cr);
+    ellipse_path(cr, 47, cy + 5, 8, 8.5);
+    set_colour(cr, palette::SKIN);
+    cairo_fill(cr);
+    ellipse_path(cr, 42.5, cy + 8.5, 1.8, 1.1);
+    set_colour(cr, palette::CHEEK, 0.55);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    ellipse_path(cr, 40, cy + 3.5, 1.6, 2.3);
+    fill_outlined(cr, palette::SKIN, 0.7);
     // Parting and strands gathered into one braid.
     for (double dx : {-6.0, 0.0, 6.0}) {
         cairo_move_to(cr, 32 + dx * 0.6 + TURN, cy - 12);
-        cairo_curve_to(cr, 32 + dx, cy - 4, 32 + dx * 0.8, cy + 5, 32 + TURN, cy + 11);
+        cairo_curve_to(cr, 32 + dx + TURN, cy - 4, 32 + dx * 0.8 + TURN, cy + 5, 32 + TURN,
+                       cy + 11);
     }
     set_colour(cr, darker(palette::HAIR, 0.35), 0.7);
     cairo_set_line_width(cr, 0.8);
@@ -380,7 +464,7 @@ void zindi_head_back(cairo_t* cr, double bob) {
     constexpr Colour RIBBONS[] = {palette::FLOWER_RED, palette::FLOWER_BLUE,
                                   palette::FLOWER_YELLOW};
     for (int i = 0; i < 3; ++i) {
-        double x = 27 + i * 4 + TURN;
+        double x = 26 + i * 4 + TURN;
         cairo_move_to(cr, x, cy + 6);
         cairo_curve_to(cr, x - 2, cy + 14, x + 2, cy + 20, x - 1 + i, cy + 27);
         set_colour(cr, RIBBONS[i]);
@@ -411,7 +495,7 @@ void draw_zindi(cairo_t* cr, Facing facing, int step) {
     cairo_save(cr);
     if (facing == Facing::DownLeft || facing == Facing::UpLeft) mirror_box(cr, ZINDI_WIDTH);
     ground_shadow(cr, ZINDI_FOOT_X, ZINDI_FOOT_Y - 0.5, 14, 4, 0.3);
-    double bob = WALK_BOB[step];
+    double bob = WALK[step].bob;
     if (facing == Facing::DownLeft || facing == Facing::DownRight) {
         zindi_front(cr, step);
         zindi_head_front(cr, bob);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <tuple>
 
 #include "tools/canvas.hpp"
@@ -12,19 +13,29 @@ namespace art {
 
 namespace {
 
-// The rhythm display's own measures, drawn enlarged in the pictures.
+// The rhythm display's own measures and colours, drawn enlarged in the
+// pictures: every shape is laid down on its own at the game's opacity, so
+// where two overlap (the bar's ends, a note's frame) they deepen as they do
+// on screen.
 constexpr double BAR_W = 90;
 constexpr double BAR_H = 20;
 constexpr double LANE_SPACING = 30;
 constexpr double NOTE_W = 25;
-constexpr double DISPLAY_ALPHA = 100 / 255.0;
+constexpr double BORDER = 3;
+constexpr double SHAPE_ALPHA = 100 / 255.0;
 constexpr double HIT_BAR_ALPHA = 200 / 255.0;
 constexpr double ZOOM = 2.6;
+// The enlarged bar, centred in the picture.
+constexpr double LANE_LEFT = (HELP_WIDTH - BAR_W * ZOOM) / 2;
 
 constexpr Colour FRAME = rgb(120, 80, 60);
 constexpr Colour POINTER = rgb(255, 255, 255);
 constexpr Colour MOUSE_BODY = rgb(236, 232, 226);
 constexpr Colour KEYCAP = rgb(250, 246, 238);
+constexpr Colour LABEL = rgb(255, 255, 255);
+constexpr Colour LABEL_OUTLINE = rgb(20, 20, 20);
+// The face the game writes its texts in.
+constexpr const char* TEXT_FACE = "PT Sans Caption";
 
 struct LaneColours {
     Colour fill, edge;
@@ -32,10 +43,17 @@ struct LaneColours {
 constexpr LaneColours LANES[3] = {{palette::LANE_RED, palette::LANE_RED_EDGE},
                                   {palette::LANE_GREEN, palette::LANE_GREEN_EDGE},
                                   {palette::LANE_BLUE, palette::LANE_BLUE_EDGE}};
+constexpr const char* KEYS[3] = {"A", "S", "D"};
 
+// Lane 1..3's centre, in display pixels from the bar's left edge.
 double lane_centre(int lane) {
     return LANE_SPACING * lane - 15;
-}  // lanes 1..3
+}
+
+// Picture x of a display x measured from the bar's left edge.
+double picture_x(double display_x) {
+    return LANE_LEFT + display_x * ZOOM;
+}
 
 void meadow_backdrop(cairo_t* cr, uint64_t seed, double dim) {
     Rng rng(seed);
@@ -110,70 +128,127 @@ void dashed_arrow(cairo_t* cr, double x0, double y0, double cx1, double cy1, dou
     fill_outlined(cr, colour, 2);
 }
 
-// The hit bar with its meter, at `zoom` times its size, top-left at (x, y).
-void hit_bar(cairo_t* cr, double x, double y, double zoom, double score) {
+// A short label in the game's own face, white with a dark outline like the
+// help texts; `align` -1 left, 0 centre, 1 right of x.
+void label(cairo_t* cr, const std::string& text, double x, double baseline, double size,
+           int align = 0, Colour fill = LABEL) {
     cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, zoom, zoom);
-    cairo_rectangle(cr, 0, 0, BAR_W, BAR_H);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, BAR_H / 2, BAR_H / 2, 0, 2 * PI);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, BAR_W, BAR_H / 2, BAR_H / 2, 0, 2 * PI);
-    set_colour(cr, palette::HIT_BAR, HIT_BAR_ALPHA);
+    cairo_select_font_face(cr, TEXT_FACE, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    double left = align < 0 ? x : align > 0 ? x - e.x_advance : x - e.x_advance / 2;
+    cairo_move_to(cr, left, baseline);
+    cairo_text_path(cr, text.c_str());
+    set_colour(cr, LABEL_OUTLINE, 0.9);
+    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, fill);
     cairo_fill(cr);
-    double meter = BAR_W * score;
-    if (meter > 0) {
-        cairo_rectangle(cr, 0, BAR_H / 2, meter, BAR_H / 2);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 0, BAR_H * 0.75, BAR_H / 4, 0, 2 * PI);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, meter, BAR_H * 0.75, BAR_H / 4, 0, 2 * PI);
-        set_colour(cr, palette::METER, 0.75);
-        cairo_fill(cr);
-    }
     cairo_restore(cr);
 }
 
-// A falling note line in `lane` (1..3) spanning display y from top to bottom.
-void note_line(cairo_t* cr, double x, double y, double zoom, int lane, double top, double bottom) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, zoom, zoom);
-    cairo_rectangle(cr, lane_centre(lane) - NOTE_W / 2, top, NOTE_W, bottom - top);
-    set_colour(cr, LANES[lane - 1].fill, DISPLAY_ALPHA * 2);
-    cairo_fill_preserve(cr);
-    set_colour(cr, LANES[lane - 1].edge, DISPLAY_ALPHA * 2.2);
-    cairo_set_line_width(cr, 3 / zoom * 1.6);
+// A thin pointer line from a label to the thing it names, ending in a dot.
+void leader(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    set_colour(cr, LABEL_OUTLINE, 0.8);
+    cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    cairo_restore(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    set_colour(cr, LABEL);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, x1, y1, 3.5, 0, 2 * PI);
+    fill_outlined(cr, LABEL, 1.5, LABEL_OUTLINE);
 }
 
-void hint_box(cairo_t* cr, double x, double y, double zoom, int lane, bool next) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, zoom, zoom);
-    double left = lane_centre(lane) - NOTE_W / 2;
-    glow(cr, lane_centre(lane), BAR_H / 4, 22, palette::HINT, next ? 0.5 : 0.25);
-    cairo_rectangle(cr, left, 0, NOTE_W, BAR_H / 2);
-    set_colour(cr, palette::HINT, 0.85);
+// The display's shapes, in display pixels from the bar's top-left corner,
+// inside a context scaled by ZOOM.
+void shape_rect(cairo_t* cr, double x, double y, double w, double h, Colour c, double alpha) {
+    cairo_rectangle(cr, x, y, w, h);
+    set_colour(cr, c, alpha);
     cairo_fill(cr);
-    if (next) {
-        cairo_rectangle(cr, left, 0, NOTE_W, BAR_H / 2);
-        set_colour(cr, palette::HINT_EDGE);
-        cairo_set_line_width(cr, 3 / zoom * 1.6);
-        cairo_stroke(cr);
-    }
+}
+
+void shape_frame(cairo_t* cr, double x, double y, double w, double h, Colour c, double alpha) {
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_rectangle(cr, x + BORDER, y + BORDER, w - 2 * BORDER, h - 2 * BORDER);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    set_colour(cr, c, alpha);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void shape_disc(cairo_t* cr, double cx, double cy, double r, Colour c, double alpha) {
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
+    set_colour(cr, c, alpha);
+    cairo_fill(cr);
+}
+
+// Enters the enlarged display whose bar's top-left corner is at (LANE_LEFT, bar_top).
+void enter_display(cairo_t* cr, double bar_top) {
+    cairo_save(cr);
+    cairo_translate(cr, LANE_LEFT, bar_top);
+    cairo_scale(cr, ZOOM, ZOOM);
+}
+
+// The hit bar, a pill of three shapes, and the score meter in its lower
+// half, as the display draws them.
+void hit_bar(cairo_t* cr, double bar_top, double score) {
+    enter_display(cr, bar_top);
+    shape_rect(cr, 0, 0, BAR_W, BAR_H, palette::HIT_BAR, HIT_BAR_ALPHA);
+    shape_disc(cr, 0, BAR_H / 2, BAR_H / 2, palette::HIT_BAR, HIT_BAR_ALPHA);
+    shape_disc(cr, BAR_W, BAR_H / 2, BAR_H / 2, palette::HIT_BAR, HIT_BAR_ALPHA);
+    double meter = std::floor(score / 100 * BAR_W);
+    shape_rect(cr, 0, 10, meter, 10, palette::METER, SHAPE_ALPHA);
+    shape_disc(cr, 0, 15, 5, palette::METER, SHAPE_ALPHA);
+    shape_disc(cr, meter, 15, 5, palette::METER, SHAPE_ALPHA);
     cairo_restore(cr);
 }
 
-void keycap(cairo_t* cr, double cx, double top, const char* letter, const LaneColours& lane) {
-    rounded_rect_path(cr, cx - 24, top + 4, 48, 46, 9);
+// A note line in `lane`, from display y `top` to `bottom` (from the bar's top).
+void note_line(cairo_t* cr, double bar_top, int lane, double top, double bottom) {
+    enter_display(cr, bar_top);
+    double left = lane_centre(lane) - NOTE_W / 2;
+    shape_rect(cr, left, top, NOTE_W, bottom - top, LANES[lane - 1].fill, SHAPE_ALPHA);
+    shape_frame(cr, left, top, NOTE_W, bottom - top, LANES[lane - 1].edge, SHAPE_ALPHA);
+    cairo_restore(cr);
+}
+
+// A golden hint over the bar's upper half; `next` adds the yellow frame.
+void hint_box(cairo_t* cr, double bar_top, int lane, bool next) {
+    enter_display(cr, bar_top);
+    double left = lane_centre(lane) - NOTE_W / 2;
+    shape_rect(cr, left, 0, NOTE_W, BAR_H / 2, palette::HINT, SHAPE_ALPHA);
+    if (next) shape_frame(cr, left, 0, NOTE_W, BAR_H / 2, palette::HINT_EDGE, SHAPE_ALPHA);
+    cairo_restore(cr);
+}
+
+// A key cap under a lane with its letter in the lane's colours, the way the
+// help page writes A, S and D.
+void keycap(cairo_t* cr, int lane, double top) {
+    double cx = picture_x(lane_centre(lane));
+    rounded_rect_path(cr, cx - 20, top + 4, 40, 38, 8);
     set_colour(cr, darker(KEYCAP, 0.35));
     cairo_fill(cr);
-    rounded_rect_path(cr, cx - 24, top, 48, 44, 9);
-    fill_shaded(cr, KEYCAP, top, top + 44, 2);
-    outlined_text(cr, letter, cx, top + 33, 30, lane.fill, lane.edge, 4);
+    rounded_rect_path(cr, cx - 20, top, 40, 36, 8);
+    fill_shaded(cr, KEYCAP, top, top + 36, 2);
+    cairo_save(cr);
+    cairo_select_font_face(cr, TEXT_FACE, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 26);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, KEYS[lane - 1], &e);
+    cairo_move_to(cr, cx - e.x_advance / 2, top + 27);
+    cairo_text_path(cr, KEYS[lane - 1]);
+    set_colour(cr, LANES[lane - 1].edge);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, LANES[lane - 1].fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void draw_help_leading(cairo_t* cr) {
@@ -249,55 +324,104 @@ void draw_help_steering(cairo_t* cr) {
     computer_mouse(cr, 345, 40);
 }
 
+// Page 3: notes falling in the three lanes to the hit bar, the first one
+// waiting on the rest line, a long one to be held, the key under each lane.
 void draw_help_lanes(cairo_t* cr) {
-    meadow_backdrop(cr, 0x3001, 0.45);
-    constexpr double LEFT = (HELP_WIDTH - BAR_W * ZOOM) / 2;
-    constexpr double BAR_TOP = 205;
-    // Display y is measured from the bar's top downwards.
-    note_line(cr, LEFT, BAR_TOP, ZOOM, 1, -70, -38);
-    note_line(cr, LEFT, BAR_TOP, ZOOM, 2, -34, -2);
-    note_line(cr, LEFT, BAR_TOP, ZOOM, 3, -76, -52);
-    note_line(cr, LEFT, BAR_TOP, ZOOM, 1, -28, 8);
-    hit_bar(cr, LEFT, BAR_TOP, ZOOM, 0);
-    const char* letters[] = {"A", "S", "D"};
-    for (int lane = 1; lane <= 3; ++lane)
-        keycap(cr, LEFT + lane_centre(lane) * ZOOM, 262, letters[lane - 1], LANES[lane - 1]);
+    meadow_backdrop(cr, 0x3001, 0.25);
+    constexpr double BAR_TOP = 214;
+    constexpr double REST = BAR_H / 4;  // the rest line, below the bar's top
+    note_line(cr, BAR_TOP, 1, -22, REST);
+    note_line(cr, BAR_TOP, 2, -38, -22);
+    note_line(cr, BAR_TOP, 3, -78, -38);
+    hit_bar(cr, BAR_TOP, 0);
+    for (int lane = 1; lane <= 3; ++lane) keycap(cr, lane, 276);
+    // The rest line, where the next note waits for its key.
+    double rest_y = BAR_TOP + REST * ZOOM;
+    const double dashes[] = {5, 4};
+    cairo_move_to(cr, picture_x(-8), rest_y);
+    cairo_line_to(cr, picture_x(BAR_W + 8), rest_y);
+    cairo_set_dash(cr, dashes, 2, 0);
+    set_colour(cr, LABEL);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    label(cr, "нота", 14, 150, 15, -1);
+    label(cr, "ждёт", 14, 167, 15, -1);
+    label(cr, "клавишу", 14, 184, 15, -1);
+    leader(cr, 40, 190, picture_x(lane_centre(1) - NOTE_W / 2) + 2, rest_y - 4);
+    // A long note: hold its key until it has run out.
+    double right = picture_x(lane_centre(3) + NOTE_W / 2) + 6;
+    double top = BAR_TOP - 78 * ZOOM, bottom = BAR_TOP - 38 * ZOOM;
+    cairo_move_to(cr, right, top + 2);
+    cairo_line_to(cr, right + 8, top + 2);
+    cairo_line_to(cr, right + 8, bottom - 2);
+    cairo_line_to(cr, right, bottom - 2);
+    set_colour(cr, LABEL_OUTLINE, 0.8);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, LABEL);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    label(cr, "держи", HELP_WIDTH - 12, (top + bottom) / 2 + 5, 15, 1);
+    // Notes fall towards the bar.
+    double ax = picture_x(lane_centre(2));
+    cairo_move_to(cr, ax - 4, 18);
+    cairo_line_to(cr, ax + 4, 18);
+    cairo_line_to(cr, ax + 4, 40);
+    cairo_line_to(cr, ax + 11, 40);
+    cairo_line_to(cr, ax, 54);
+    cairo_line_to(cr, ax - 11, 40);
+    cairo_line_to(cr, ax - 4, 40);
+    cairo_close_path(cr);
+    fill_outlined(cr, LABEL, 2, LABEL_OUTLINE);
 }
 
+// Page 4: the golden hints once a group has ended: framed on the lane that
+// starts the next group, plain on one that starts another.
 void draw_help_hints(cairo_t* cr) {
-    meadow_backdrop(cr, 0x4001, 0.45);
-    constexpr double LEFT = (HELP_WIDTH - BAR_W * ZOOM) / 2;
-    constexpr double BAR_TOP = 220;
-    hit_bar(cr, LEFT, BAR_TOP, ZOOM, 0.3);
-    hint_box(cr, LEFT, BAR_TOP, ZOOM, 1, true);
-    hint_box(cr, LEFT, BAR_TOP, ZOOM, 3, false);
-    // The next segment's lane is the one with the bright border.
-    double x = LEFT + lane_centre(1) * ZOOM;
-    dashed_arrow(cr, x + 10, 60, x - 20, 110, x - 10, 160, x, 205, palette::HINT);
-    for (auto [dx, dy, s] : {std::tuple{-30.0, -12.0, 9.0}, {36.0, -20.0, 7.0}, {20.0, 40.0, 6.0}})
-        sparkle(cr, x + dx, BAR_TOP + dy, s, palette::HINT, 1);
-    music_note(cr, LEFT + lane_centre(3) * ZOOM, 150, 22, palette::CREAM, 0.7);
+    meadow_backdrop(cr, 0x4001, 0.25);
+    constexpr double BAR_TOP = 176;
+    hit_bar(cr, BAR_TOP, 40);
+    hint_box(cr, BAR_TOP, 1, true);
+    hint_box(cr, BAR_TOP, 3, false);
+    for (int lane = 1; lane <= 3; ++lane) keycap(cr, lane, 262);
+    double x1 = picture_x(lane_centre(1));
+    double x3 = picture_x(lane_centre(3));
+    label(cr, "следующая", 22, 62, 17, -1, palette::HINT_EDGE);
+    label(cr, "группа", 22, 82, 17, -1, palette::HINT_EDGE);
+    leader(cr, 60, 90, x1, BAR_TOP + 6);
+    label(cr, "другая", HELP_WIDTH - 22, 62, 17, 1, palette::HINT);
+    label(cr, "группа", HELP_WIDTH - 22, 82, 17, 1, palette::HINT);
+    leader(cr, HELP_WIDTH - 60, 90, x3, BAR_TOP + 6);
+    for (auto [dx, dy, size] :
+         {std::tuple{-34.0, -14.0, 8.0}, {30.0, -22.0, 6.0}, {-10.0, -34.0, 5.0}})
+        sparkle(cr, x1 + dx, BAR_TOP + dy, size, palette::HINT, 1);
 }
 
+// Page 5: the purple meter in the bar's lower half filled past the middle,
+// and the creatures following Zindi while it stays there.
 void draw_help_meter(cairo_t* cr) {
     meadow_backdrop(cr, 0x5001, 0);
-    constexpr double LEFT = (HELP_WIDTH - BAR_W * ZOOM) / 2;
-    constexpr double BAR_TOP = 26;
-    set_colour(cr, rgb(30, 34, 40), 0.3);
-    rounded_rect_path(cr, LEFT - 40, BAR_TOP - 14, BAR_W * ZOOM + 80, BAR_H * ZOOM + 28, 20);
+    constexpr double BAR_TOP = 40;
+    set_colour(cr, rgb(30, 34, 40), 0.4);
+    rounded_rect_path(cr, LANE_LEFT - 44, 14, BAR_W * ZOOM + 88, 140, 18);
     cairo_fill(cr);
-    hit_bar(cr, LEFT, BAR_TOP, ZOOM, 0.5);
-    // Mark the half-way point of the meter.
-    double half = LEFT + BAR_W * ZOOM / 2;
-    cairo_move_to(cr, half, BAR_TOP - 8);
-    cairo_line_to(cr, half, BAR_TOP + BAR_H * ZOOM + 8);
-    set_colour(cr, palette::CREAM);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    hit_bar(cr, BAR_TOP, 75);
+    // The middle of the meter, marked below the bar, not on it.
+    double half = picture_x(BAR_W / 2);
+    double below = BAR_TOP + BAR_H * ZOOM + 5;
+    cairo_move_to(cr, half, below);
+    cairo_line_to(cr, half - 6, below + 9);
+    cairo_line_to(cr, half + 6, below + 9);
+    cairo_close_path(cr);
+    fill_outlined(cr, LABEL, 1.5, LABEL_OUTLINE);
+    label(cr, "50", half, below + 25, 16);
+    label(cr, "больше 50 — хрумпеты идут за Зинди", HELP_WIDTH / 2.0, 146, 15, 0,
+          lighter(palette::METER, 0.65));
     // Zindi in her aura, the Munchbugs following.
-    constexpr double CX = 250, CY = 210;
-    cairo_arc(cr, CX, CY, 98, 0, 2 * PI);
-    cairo_pattern_t* ring = cairo_pattern_create_radial(CX, CY, 60, CX, CY, 100);
+    constexpr double CX = 230, CY = 248;
+    cairo_arc(cr, CX, CY, 70, 0, 2 * PI);
+    cairo_pattern_t* ring = cairo_pattern_create_radial(CX, CY, 40, CX, CY, 72);
     cairo_pattern_add_color_stop_rgba(ring, 0, 1, 0.83, 0.47, 0.05);
     cairo_pattern_add_color_stop_rgba(ring, 0.85, 1, 0.83, 0.47, 0.35);
     cairo_pattern_add_color_stop_rgba(ring, 1, 1, 0.6, 0.66, 0.0);
@@ -307,16 +431,16 @@ void draw_help_meter(cairo_t* cr) {
     for (int i = 0; i < 8; ++i) {
         double a = 2 * PI * i / 8 + 0.3;
         if (i % 2)
-            sparkle(cr, CX + 88 * std::cos(a), CY + 88 * std::sin(a), 6, palette::GOLD, 1);
+            sparkle(cr, CX + 62 * std::cos(a), CY + 62 * std::sin(a), 6, palette::GOLD, 1);
         else
-            music_note(cr, CX + 88 * std::cos(a), CY + 88 * std::sin(a), 13, palette::GOLD, 1);
+            music_note(cr, CX + 62 * std::cos(a), CY + 62 * std::sin(a), 11, palette::GOLD, 1);
     }
-    place_zindi(cr, CX, CY + 46, 1.4, Facing::DownLeft);
-    place_munchbug(cr, CX + 75, CY - 40, 0.95, BugColour::Blue, false, 1);
-    place_munchbug(cr, CX + 100, CY + 20, 0.95, BugColour::Brown, false, 3);
-    place_munchbug(cr, CX + 130, CY - 10, 0.9, BugColour::Pink, false, 0);
-    place_munchbug(cr, 80, 140, 0.9, BugColour::Yellow, true, 2);
-    dashed_arrow(cr, 110, 160, 140, 190, 160, 200, 175, 205, palette::CREAM);
+    place_zindi(cr, CX, CY + 40, 1.1, Facing::DownLeft);
+    place_munchbug(cr, CX + 80, CY - 28, 0.9, BugColour::Blue, false, 1);
+    place_munchbug(cr, CX + 110, CY + 22, 0.9, BugColour::Brown, false, 3);
+    place_munchbug(cr, CX + 150, CY - 8, 0.85, BugColour::Pink, false, 0);
+    place_munchbug(cr, 66, 206, 0.85, BugColour::Yellow, true, 2);
+    dashed_arrow(cr, 92, 226, 115, 246, 135, 254, 152, 256, palette::CREAM);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tools/aura.hpp"
 #include "tools/canvas.hpp"
 #include "tools/characters.hpp"
+#include "tools/font.hpp"
 #include "tools/help_pictures.hpp"
 #include "tools/icons.hpp"
 #include "tools/scenery.hpp"
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* FONT_SOURCE = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr int CURTAIN_WIDTH = 820;  // a little over 800 so the halves overlap when closed
 constexpr int CURTAIN_HEIGHT = 800;
 
@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
         make_screens(out / "images");
         audio::make_sounds(out / "sounds");
         art::make_icons(out / "icons");
-        fs::copy_file(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf",
-                      fs::copy_options::overwrite_existing);
+        art::copy_font_with_space(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf", 0.5);
         // cairo's text keeps font caches for the whole process; give them back
         // so leak checkers see a clean exit.
         cairo_debug_reset_static_data();

@@ -27,6 +27,10 @@ constexpr Colour MUSHROOM_CAP = rgb(214, 70, 60);
 constexpr Colour COBBLE = rgb(176, 160, 146);
 constexpr Colour CRUMB = rgb(214, 170, 110);
 constexpr Colour GOLD_FRINGE = rgb(236, 182, 64);
+constexpr Colour FOREST_SHADE = rgb(24, 40, 30);
+constexpr Colour BIRCH_BARK = rgb(244, 240, 228);
+constexpr Colour BIRCH_LEAF = rgb(160, 196, 80);
+constexpr Colour STREET_SHADE = rgb(34, 24, 40);
 
 void vertical_gradient(cairo_t* cr, double y0, double y1, Colour top, Colour bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -189,6 +193,81 @@ void mushroom(cairo_t* cr, double x, double y, double size) {
     }
 }
 
+// A pine squeezed or widened about its trunk.
+void shaped_pine(cairo_t* cr, double x, double base, double height, double breadth,
+                 Colour needles) {
+    cairo_save(cr);
+    cairo_translate(cr, x, base);
+    cairo_scale(cr, breadth, 1);
+    draw_pine(cr, 0, 0, height, needles);
+    cairo_restore(cr);
+}
+
+// A birch: a slim white trunk with dark marks under a loose, light crown.
+void birch(cairo_t* cr, double x, double base, double height, Colour leaves, Rng& rng) {
+    double top = base - height;
+    cairo_move_to(cr, x - height * 0.025, base);
+    cairo_curve_to(cr, x - height * 0.02, base - height * 0.5, x + height * 0.03,
+                   base - height * 0.7, x + height * 0.01, top + height * 0.2);
+    cairo_line_to(cr, x + height * 0.035, top + height * 0.2);
+    cairo_curve_to(cr, x + height * 0.05, base - height * 0.7, x + height * 0.02,
+                   base - height * 0.5, x + height * 0.025, base);
+    cairo_close_path(cr);
+    fill_outlined(cr, BIRCH_BARK, 1.2);
+    for (int i = 0; i < 5; ++i) {
+        double y = base - height * rng.uniform(0.08, 0.55);
+        cairo_rectangle(cr, x - height * 0.02, y, height * rng.uniform(0.02, 0.04), 2);
+    }
+    set_colour(cr, palette::OUTLINE, 0.8);
+    cairo_fill(cr);
+    for (int i = 0; i < 7; ++i) {
+        double a = 2 * PI * i / 7 + rng.uniform(-0.3, 0.3);
+        ellipse_path(cr, x + height * 0.13 * std::cos(a),
+                     top + height * 0.32 + height * 0.16 * std::sin(a),
+                     height * rng.uniform(0.09, 0.13), height * rng.uniform(0.08, 0.11));
+        fill_outlined(cr, lighter(leaves, rng.uniform(0, 0.2)), 1.2, darker(leaves, 0.45));
+    }
+}
+
+// A round lime with a stout trunk and a lumpy crown lit from the left.
+void lime(cairo_t* cr, double x, double base, double height, Colour leaves, Rng& rng) {
+    cairo_rectangle(cr, x - height * 0.04, base - height * 0.4, height * 0.08, height * 0.4);
+    fill_outlined(cr, palette::TRUNK, 1.2);
+    double cy = base - height * 0.62, r = height * 0.3;
+    for (int i = 0; i < 9; ++i) {
+        double a = 2 * PI * i / 9;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x + r * 0.7 * std::cos(a), cy + r * 0.6 * std::sin(a),
+                  r * rng.uniform(0.45, 0.6), 0, 2 * PI);
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, cy, r * 0.8, 0, 2 * PI);
+    cairo_pattern_t* g =
+        cairo_pattern_create_radial(x - r * 0.4, cy - r * 0.5, r * 0.1, x, cy, r * 1.3);
+    Colour light = lighter(leaves, 0.3), dark = darker(leaves, 0.3);
+    cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+}
+
+// One tree of the win screen's woods, its kind, build and shade drawn from
+// `rng`; `fade` blends it towards the haze of distance.
+void woodland_tree(cairo_t* cr, double x, double base, double height, Colour haze, double fade,
+                   Rng& rng) {
+    int kind = rng.below(10);
+    Colour pine = mix(palette::PINE, palette::PINE_LIGHT, rng.uniform(0, 0.6));
+    if (kind < 3) {
+        birch(cr, x, base, height * 0.8, mix(BIRCH_LEAF, haze, fade), rng);
+    } else if (kind < 5) {
+        lime(cr, x, base, height * 0.75,
+             mix(mix(palette::LEAF, palette::PINE, rng.uniform(0, 0.5)), haze, fade), rng);
+    } else {
+        shaped_pine(cr, x, base, height, rng.uniform(0.7, 1.25), mix(pine, haze, fade));
+    }
+}
+
 }  // namespace
 
 void draw_main_menu(cairo_t* cr) {
@@ -252,10 +331,12 @@ void draw_win_screen(cairo_t* cr) {
     constexpr double CLEARING = 560;
     sky(cr, CLEARING, rgb(250, 214, 150), rgb(248, 184, 130), rgb(236, 150, 110));
     glow(cr, 500, 360, 360, rgb(255, 236, 180), 0.6);
-    // Three rows of pines, paler with distance, round a sunny clearing.
+    // Three rows of mixed woodland, paler with distance, round a sunny
+    // clearing: pines of many builds with birches and round limes among them.
+    Rng woods(0x7EE5);
     for (int row = 0; row < 3; ++row) {
         double fade = 0.55 - row * 0.25;
-        Colour needles = mix(palette::PINE, rgb(200, 160, 150), fade);
+        Colour haze = rgb(200, 160, 150);
         double base = 470 + row * 50;
         hill(cr, base - 12, 6, 2, row, mix(MOSS, rgb(200, 170, 140), fade),
              mix(MOSS, rgb(200, 170, 140), fade));
@@ -263,13 +344,24 @@ void draw_win_screen(cairo_t* cr) {
             bool clearing = x > 300 && x < 700;
             double height = (clearing ? 150 : 260) + 40 * std::sin(x * 0.7 + row);
             if (row == 2 && clearing) continue;
-            draw_pine(cr, x, base + (clearing ? -30 : 0), height, needles);
+            woodland_tree(cr, x + woods.uniform(-8, 8), base + (clearing ? -30 : 0),
+                          height * woods.uniform(0.85, 1.12), haze, fade, woods);
         }
     }
     hill(cr, CLEARING, 10, 1.5, 0.3, MOSS, darker(MOSS, 0.35));
+    // The near ground lies in the shade of the big pines, so the light
+    // caption reads against it.
+    cairo_rectangle(cr, 0, 600, SCREEN_WIDTH, SCREEN_HEIGHT - 600);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 600, 0, 680);
+    cairo_pattern_add_color_stop_rgba(shade, 0, FOREST_SHADE.r, FOREST_SHADE.g, FOREST_SHADE.b, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 1, FOREST_SHADE.r, FOREST_SHADE.g, FOREST_SHADE.b,
+                                      0.82);
+    cairo_set_source(cr, shade);
+    cairo_pattern_destroy(shade);
+    cairo_fill(cr);
     // Big pines framing the picture at both sides.
     draw_pine(cr, 60, 820, 520, palette::PINE);
-    draw_pine(cr, 950, 830, 560, palette::PINE);
+    shaped_pine(cr, 950, 830, 560, 0.85, darker(palette::PINE, 0.1));
     fireflies(cr, rng, 150, 150, 700, 380, 22);
     mushroom(cr, 210, 640, 28);
     mushroom(cr, 240, 652, 18);
@@ -336,6 +428,24 @@ void draw_lose_screen(cairo_t* cr) {
         double cy = rng.below(3) ? rng.uniform(STREET, 620) : rng.uniform(250, STREET);
         cairo_arc(cr, cx, cy, rng.uniform(1.5, 3.5), 0, 2 * PI);
         fill_outlined(cr, CRUMB, 0.8);
+    }
+    // The long shadow of the town falls over the front of the square, dark
+    // enough for the pale caption to read on it.
+    cairo_rectangle(cr, 0, 590, SCREEN_WIDTH, SCREEN_HEIGHT - 590);
+    cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 590, 0, 660);
+    cairo_pattern_add_color_stop_rgba(shadow, 0, STREET_SHADE.r, STREET_SHADE.g, STREET_SHADE.b, 0);
+    cairo_pattern_add_color_stop_rgba(shadow, 1, STREET_SHADE.r, STREET_SHADE.g, STREET_SHADE.b,
+                                      0.85);
+    cairo_set_source(cr, shadow);
+    cairo_pattern_destroy(shadow);
+    cairo_fill(cr);
+    // Cobbles still catch a little sky light in the shade.
+    for (int i = 0; i < 140; ++i) {
+        double y = rng.uniform(640, SCREEN_HEIGHT);
+        ellipse_path(cr, rng.uniform(0, SCREEN_WIDTH), y, 11 + (y - STREET) * 0.03, 4.5);
+        set_colour(cr, lighter(STREET_SHADE, 0.25), 0.3);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     }
     // The swarm at work on the roofs and walls.
     constexpr BugColour KINDS[] = {BugColour::Blue, BugColour::Pink, BugColour::Yellow,

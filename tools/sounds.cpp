@@ -344,11 +344,46 @@ void write_ogg(const std::filesystem::path& path, const Samples& samples) {
     writer.write(samples);
 }
 
-// Brings a jingle to the notes' loudness, within the peak limit.
-void level_jingle(Samples& s) {
-    scale(s, NOTE_RMS * 1.1 / rms(s));
-    double p = peak(s);
-    if (p > PEAK_LIMIT) scale(s, PEAK_LIMIT / p);
+// A jingle must stand out from the notes around it: 3 to 6 dB louder than
+// one note yet still clear of -1 dBFS, so its loud moments are evened out
+// (a compressor whose gain follows a held peak) and the last few peaks are
+// rounded off softly rather than clipped.
+constexpr double JINGLE_LIFT_DB = 4.5;
+constexpr double JINGLE_PEAK = 0.8;         // -1.9 dBFS, room for Vorbis' overshoot
+constexpr double COMPRESS_THRESHOLD = 0.3;  // of the jingle's own peak
+constexpr double COMPRESS_RATIO = 3;
+constexpr double COMPRESS_RELEASE = 0.12;  // seconds
+
+void compress(Samples& s) {
+    const double top = peak(s);
+    if (top <= 0) return;
+    const double fall = std::exp(-1.0 / (COMPRESS_RELEASE * SAMPLE_RATE));
+    double held = 0;
+    for (float& v : s) {
+        held = std::max(std::fabs(v) / top, held * fall);
+        if (held > COMPRESS_THRESHOLD)
+            v = static_cast<float>(v * std::pow(COMPRESS_THRESHOLD / held, 1 - 1 / COMPRESS_RATIO));
+    }
+}
+
+void soft_limit(Samples& s, double ceiling) {
+    for (float& v : s) v = static_cast<float>(ceiling * std::tanh(v / ceiling));
+}
+
+void level_jingle(Samples& s, double note_rms) {
+    compress(s);
+    const double target = note_rms * std::pow(10.0, JINGLE_LIFT_DB / 20);
+    // The limiter takes a little loudness back; find the gain that lands on
+    // the target after it.
+    double gain = target / rms(s);
+    Samples out;
+    for (int i = 0; i < 6; ++i) {
+        out = s;
+        scale(out, gain);
+        soft_limit(out, JINGLE_PEAK);
+        gain *= target / rms(out);
+    }
+    s = std::move(out);
 }
 
 }  // namespace
@@ -370,11 +405,12 @@ void make_sounds(const std::filesystem::path& folder) {
     }
     write_ogg(folder / "pause.ogg",
               Samples(static_cast<size_t>(PAUSE_SECONDS * SAMPLE_RATE), 0.0f));
+    const double note_rms = NOTE_RMS * gain;
     Samples win = synth_win();
-    level_jingle(win);
+    level_jingle(win, note_rms);
     write_ogg(folder / "win.ogg", win);
     Samples lose = synth_lose();
-    level_jingle(lose);
+    level_jingle(lose, note_rms);
     write_ogg(folder / "lose.ogg", lose);
 }
 
