@@ -49,7 +49,7 @@ extern std::string current_note;  // the note name last started by play_note
 
 // The most bytes any game file may have: ten times the largest the asset tool
 // makes, so a damaged or wrong file is refused before a decoder reads it.
-constexpr long MAX_ASSET_BYTES = 2L * 1024 * 1024;
+constexpr long MAX_ASSET_BYTES = 4L * 1024 * 1024;
 
 // Makes sure `path` is a regular file (a link to one is fine) of at most
 // MAX_ASSET_BYTES before any library opens it; otherwise throws StartupError
