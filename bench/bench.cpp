@@ -16,12 +16,15 @@
 #include "main/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/menu.hpp"
+#include "ui/prerender.hpp"
 #include "world/swarm.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double DT = 1.0 / 60;
+constexpr int STARTUP_RUNS = 9;
+constexpr auto FRAME_TIME = std::chrono::microseconds(16667);
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -57,6 +60,8 @@ void frame(shell::Program& program) {
 }
 
 // prepare() runs before every timed frame (untimed); the frame itself is timed.
+// After it, the idle work gets what the pacer would leave of a 60 Hz frame,
+// untimed, as in the game.
 Stats time_frames(shell::Program& program, int frames, const std::function<void()>& prepare) {
     std::vector<double> samples;
     for (int i = 0; i < frames; ++i) {
@@ -64,8 +69,97 @@ Stats time_frames(shell::Program& program, int frames, const std::function<void(
         auto start = Clock::now();
         frame(program);
         samples.push_back(ms_since(start));
+        shell::spend_idle(start + FRAME_TIME, ui::prerender_next);
     }
     return stats_of(samples);
+}
+
+// A fresh program through the real frame loop and pacer, the pointer and the
+// clicks pushed as events: the pointer goes to "Как играть" and clicks it
+// after OPEN_AFTER frames, then "Дальше" every TURN_EVERY frames. The first
+// frame of each page is timed on its own (update + draw + present).
+constexpr int OPEN_AFTER = 30;  // half a second
+constexpr int TURN_EVERY = 15;  // a quarter of a second
+
+void push_mouse(Uint32 type, SDL_Point at) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = at.x;
+        event.motion.y = at.y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = at.x;
+        event.button.y = at.y;
+    }
+    SDL_PushEvent(&event);
+}
+
+SDL_Point middle_of(const std::string& key) {
+    const SDL_Rect r = ui::button(key).collision;
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+int first_help_pages() {
+    shell::Program program;
+    shell::running = true;
+    shell::Pacer pacer;
+    Clock::time_point paced;
+    double frame_ms = 0, worst = 0, worst_interval = 0;
+    int frame_number = 0, texts_ready_at = 0;
+    auto last = Clock::now();
+    auto idle_step = [&] {
+        const bool more = ui::prerender_next();
+        if (!more && texts_ready_at == 0) texts_ready_at = frame_number;
+        return more;
+    };
+    shell::FrameIo io{[&] {
+                          double dt = pacer.tick(idle_step);
+                          paced = Clock::now();
+                          worst_interval = std::max(
+                              worst_interval,
+                              std::chrono::duration<double, std::milli>(paced - last).count());
+                          last = paced;
+                          return dt;
+                      },
+                      [&] {
+                          program.present();
+                          frame_ms = ms_since(paced);
+                      },
+                      [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }};
+    std::vector<double> page_ms;
+    int shown = 0;  // the page the last frame showed, 0 for none
+    const int frames = OPEN_AFTER + 6 * TURN_EVERY;
+    for (frame_number = 1; frame_number <= frames; ++frame_number) {
+        // What a frame shows is what the events before it left.
+        const int showing = ui::show_instruction ? ui::instruction_page : 0;
+        shell::run_frame(io);
+        if (frame_number > 1) worst = std::max(worst, frame_ms);  // the first is start-up's
+        if (showing != shown) page_ms.push_back(frame_ms);
+        shown = showing;
+        const int i = frame_number - OPEN_AFTER;
+        if (i == -5) push_mouse(SDL_MOUSEMOTION, middle_of("INSTRUCTION"));
+        if (i == 0) push_mouse(SDL_MOUSEBUTTONDOWN, middle_of("INSTRUCTION"));
+        if (i > 0 && i % TURN_EVERY == TURN_EVERY - 5)
+            push_mouse(SDL_MOUSEMOTION, middle_of("NEXT_PAGE"));
+        if (i > 0 && i % TURN_EVERY == 0) push_mouse(SDL_MOUSEBUTTONDOWN, middle_of("NEXT_PAGE"));
+    }
+    if (page_ms.size() != 6 || ui::instruction_page != 6) {
+        std::fprintf(stderr, "zumbelo_bench: the help pages did not open as planned\n");
+        return 1;
+    }
+    std::printf("\nfresh program, help opened after %d frames, a page every %d frames:\n",
+                OPEN_AFTER, TURN_EVERY);
+    std::printf("| %-34s | %8s |\n", "first frame of (ms update + draw)", "ms");
+    std::printf("|%s|%s|\n", std::string(36, '-').c_str(), std::string(10, '-').c_str());
+    for (int page = 1; page <= 6; ++page)
+        std::printf("| %-34s | %8.3f |\n", ("help page " + std::to_string(page)).c_str(),
+                    page_ms[page - 1]);
+    std::printf(
+        "slowest frame after the first: %.3f ms; longest frame interval %.2f ms; every "
+        "text kept after %d frames\n",
+        worst, worst_interval, texts_ready_at);
+    return 0;
 }
 
 void to_menu() {
@@ -104,7 +198,7 @@ void paced_menu(shell::Program& program) {
     double cpu_start = cpu_seconds();
     auto last = Clock::now();
     for (int i = 0; i < frames; ++i) {
-        double dt = pacer.tick();
+        double dt = pacer.tick(ui::prerender_next);
         auto now = Clock::now();
         if (i > 0)
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -136,12 +230,26 @@ int main() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    // Start-up to the first presented frame, through the real entry.
+    // Start-up to the first presented frame, through the real entry, step by step.
     std::vector<double> startups;
-    for (int i = 0; i < 5; ++i) {
-        auto start = Clock::now();
-        if (shell::run_program(1) != 0) return 1;
+    std::vector<std::pair<std::string, std::vector<double>>> steps;
+    for (int i = 0; i < STARTUP_RUNS; ++i) {
+        auto start = Clock::now(), last = start;
+        std::size_t step = 0;
+        auto step_done = [&](const char* name) {
+            if (step == steps.size()) steps.emplace_back(name, std::vector<double>());
+            steps[step++].second.push_back(ms_since(last));
+            last = Clock::now();
+        };
+        if (shell::run_program(1, step_done) != 0) return 1;
         startups.push_back(ms_since(start));
+    }
+
+    try {
+        if (first_help_pages() != 0) return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zumbelo_bench: %s\n", error.what());
+        return 1;
     }
 
     try {
@@ -212,6 +320,11 @@ int main() {
         Stats s = stats_of(startups);
         std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", "start-up to first frame", s.median,
                     "", s.max, "");
+        for (const auto& [name, times] : steps) {
+            Stats t = stats_of(times);
+            std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", ("  " + name).c_str(), t.median,
+                        "", t.max, "");
+        }
         paced_menu(program);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo_bench: %s\n", error.what());

@@ -566,6 +566,18 @@ void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect re
                   target->format->Amask);
 }
 
+bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor) {
+    const int ptsize = static_cast<int>(size);
+    if (text.empty() || ptsize < 1) return false;
+    if (texts.count({text, ptsize, color_key(color), color_key(ocolor)}) != 0) return false;
+    rendered_text(text, ptsize, color, ocolor);
+    return true;
+}
+
+std::size_t kept_texts() {
+    return texts.size();
+}
+
 void init_draw() {
     texts.clear();
     fonts.clear();

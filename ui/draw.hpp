@@ -2,6 +2,7 @@
 // once into the frame being composed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "main/common.hpp"
@@ -37,6 +38,14 @@ void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y);
 // whole layer's opacity, as SDL blits such a layer (per channel
 // old + (color - old) * opacity / 256, cut to whole levels).
 void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect rect);
+
+// Renders the text as draw_outlined_text would and keeps it, drawing nothing,
+// so that the frame that first shows it only lays it down. Returns whether it
+// was rendered now (false when it was kept already or is empty). Throws
+// StartupError as draw_outlined_text does.
+bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor);
+// How many rendered texts are kept.
+std::size_t kept_texts();
 
 // Drops the open fonts and the rendered texts (before TTF_Quit, and in tests).
 void init_draw();
