@@ -1,6 +1,8 @@
 // Frame benchmark: builds each scene through the game's own functions and
-// times update + draw per frame. Run from the build folder (it needs images/,
-// sounds/ and fonts/):  ./bench/zumbelo_bench
+// times update + draw per frame; times start-up to the first frame step by
+// step; opens the six help pages in a fresh program through the real frame
+// loop. Run from the build folder (it needs images/, sounds/ and fonts/):
+//   ./bench/zumbelo_bench
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,7 +103,14 @@ SDL_Point middle_of(const std::string& key) {
     return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
-int first_help_pages() {
+struct FirstPages {
+    std::vector<double> page_ms;  // the first frame of pages 1 to 6
+    double worst = 0;             // the slowest frame after the first
+    double worst_interval = 0;    // the longest time from one frame to the next
+    int texts_ready_at = 0;       // the frame after which nothing was left to render
+};
+
+FirstPages first_help_pages() {
     shell::Program program;
     shell::running = true;
     shell::Pacer pacer;
@@ -144,22 +154,27 @@ int first_help_pages() {
             push_mouse(SDL_MOUSEMOTION, middle_of("NEXT_PAGE"));
         if (i > 0 && i % TURN_EVERY == 0) push_mouse(SDL_MOUSEBUTTONDOWN, middle_of("NEXT_PAGE"));
     }
-    if (page_ms.size() != 6 || ui::instruction_page != 6) {
-        std::fprintf(stderr, "zumbelo_bench: the help pages did not open as planned\n");
-        return 1;
-    }
-    std::printf("\nfresh program, help opened after %d frames, a page every %d frames:\n",
-                OPEN_AFTER, TURN_EVERY);
+    if (page_ms.size() != 6 || ui::instruction_page != 6)
+        throw std::runtime_error("the help pages did not open as planned");
+    return {page_ms, worst, worst_interval, texts_ready_at};
+}
+
+void print_first_pages(const FirstPages& f) {
+    std::printf(
+        "\nA fresh program through the real loop; help opened after %d frames, "
+        "\"Дальше\" every %d:\n\n",
+        OPEN_AFTER, TURN_EVERY);
     std::printf("| %-34s | %8s |\n", "first frame of (ms update + draw)", "ms");
     std::printf("|%s|%s|\n", std::string(36, '-').c_str(), std::string(10, '-').c_str());
     for (int page = 1; page <= 6; ++page)
         std::printf("| %-34s | %8.3f |\n", ("help page " + std::to_string(page)).c_str(),
-                    page_ms[page - 1]);
-    std::printf(
-        "slowest frame after the first: %.3f ms; longest frame interval %.2f ms; every "
-        "text kept after %d frames\n",
-        worst, worst_interval, texts_ready_at);
-    return 0;
+                    f.page_ms[page - 1]);
+    std::printf("\nslowest frame but the first %.3f ms, longest frame interval %.2f ms; ", f.worst,
+                f.worst_interval);
+    if (f.texts_ready_at > 0)
+        std::printf("every text rendered ahead by frame %d\n", f.texts_ready_at);
+    else
+        std::printf("texts still to render after the last frame\n");
 }
 
 void to_menu() {
@@ -246,13 +261,7 @@ int main() {
     }
 
     try {
-        if (first_help_pages() != 0) return 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "zumbelo_bench: %s\n", error.what());
-        return 1;
-    }
-
-    try {
+        const FirstPages first_pages = first_help_pages();
         shell::Program program;
         double floor = memcpy_floor_ms();
         const int N = 600;
@@ -325,6 +334,7 @@ int main() {
             std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", ("  " + name).c_str(), t.median,
                         "", t.max, "");
         }
+        print_first_pages(first_pages);
         paced_menu(program);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo_bench: %s\n", error.what());
