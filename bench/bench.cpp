@@ -4,6 +4,8 @@
 // loop. Run from the build folder (it needs images/, sounds/ and fonts/):
 //   ./bench/zumbelo_bench
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +103,41 @@ void push_mouse(Uint32 type, SDL_Point at) {
 SDL_Point middle_of(const std::string& key) {
     const SDL_Rect r = ui::button(key).collision;
     return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// Runs the program in a child process up to its first presented frame; gives
+// each start-up step with its time in ms, empty when the child failed.
+std::vector<std::pair<std::string, double>> startup_in_fresh_process() {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string report;
+        auto last = Clock::now();
+        auto step_done = [&](const char* name) {
+            report += std::string(name) + "\t" + std::to_string(ms_since(last)) + "\n";
+            last = Clock::now();
+        };
+        const int status = shell::run_program(1, step_done);
+        if (status == 0 && write(out[1], report.data(), report.size()) < 0) _exit(1);
+        _exit(status);
+    }
+    close(out[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    close(out[0]);
+    int status = 1;
+    if (child < 0 || waitpid(child, &status, 0) != child || status != 0) return {};
+    std::vector<std::pair<std::string, double>> run;
+    std::size_t at = 0;
+    for (std::size_t end; (end = report.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = report.substr(at, end - at);
+        const std::size_t tab = line.find('\t');
+        run.emplace_back(line.substr(0, tab), std::stod(line.substr(tab + 1)));
+    }
+    return run;
 }
 
 struct FirstPages {
@@ -245,19 +282,20 @@ int main() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    // Start-up to the first presented frame, through the real entry, step by step.
+    // Start-up to the first presented frame, through the real entry, step by
+    // step, each time in a fresh process as when a player starts the game.
     std::vector<double> startups;
     std::vector<std::pair<std::string, std::vector<double>>> steps;
     for (int i = 0; i < STARTUP_RUNS; ++i) {
-        auto start = Clock::now(), last = start;
-        std::size_t step = 0;
-        auto step_done = [&](const char* name) {
-            if (step == steps.size()) steps.emplace_back(name, std::vector<double>());
-            steps[step++].second.push_back(ms_since(last));
-            last = Clock::now();
-        };
-        if (shell::run_program(1, step_done) != 0) return 1;
-        startups.push_back(ms_since(start));
+        std::vector<std::pair<std::string, double>> run = startup_in_fresh_process();
+        if (run.empty()) return 1;
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            if (k == steps.size()) steps.emplace_back(run[k].first, std::vector<double>());
+            steps[k].second.push_back(run[k].second);
+        }
+        double total = 0;
+        for (const auto& step : run) total += step.second;
+        startups.push_back(total);
     }
 
     try {
