@@ -126,6 +126,8 @@ Program::Program(const StepDone& step_done) {
     done("window");
 
     assets::load_catalogue(screen, step_done);
+    ui::open_fonts();
+    done("font");
     ui::init_menu();
     ui::start_prerender();
     done("buttons");

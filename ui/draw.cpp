@@ -574,6 +574,10 @@ bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor)
     return true;
 }
 
+void open_font(double size) {
+    font(std::max(static_cast<int>(size), 1));
+}
+
 std::size_t kept_texts() {
     return texts.size();
 }

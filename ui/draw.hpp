@@ -44,6 +44,9 @@ void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect re
 // was rendered now (false when it was kept already or is empty). Throws
 // StartupError as draw_outlined_text does.
 bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor);
+// Opens the font at size's whole part and keeps it, as the first text of that
+// size would. Throws StartupError as draw_outlined_text does.
+void open_font(double size);
 // How many rendered texts are kept.
 std::size_t kept_texts();
 

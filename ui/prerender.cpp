@@ -1,5 +1,6 @@
 #include "ui/prerender.hpp"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ bool render(const Wanted& w) {
 }
 
 }  // namespace
+
+void open_fonts() {
+    std::set<int> sizes;
+    for (const auto& [key, b] : set_buttons()) sizes.insert(static_cast<int>(b.size * 1.5));
+    for (int page = 1; page <= 6; ++page)
+        for (const PageText& t : page_texts(page)) sizes.insert(static_cast<int>(t.size));
+    try {
+        for (int size : sizes) open_font(size);
+    } catch (const StartupError&) {
+    }
+}
 
 void start_prerender() {
     plan.clear();

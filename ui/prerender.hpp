@@ -6,6 +6,9 @@
 
 namespace ui {
 
+// Opens the font at every size the menu and the help pages use. A font that
+// cannot be opened is left for the first frame to report.
+void open_fonts();
 // Renders the menu buttons' labels as they stand now and plans the rest,
 // most wanted first. Call after the buttons are built. A font that cannot be
 // opened is left for the first frame to report, as it would be without this.
