@@ -4,7 +4,6 @@
 // loop. Run from the build folder (it needs images/, sounds/ and fonts/):
 //   ./bench/zumbelo_bench
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,38 +104,35 @@ SDL_Point middle_of(const std::string& key) {
     return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
-// Runs the program in a child process up to its first presented frame; gives
-// each start-up step with its time in ms, empty when the child failed.
+// The child's side of startup_in_fresh_process: start-up up to the first
+// presented frame, each step on stdout as its name, a tab and its ms.
+int report_startup() {
+    auto last = Clock::now();
+    return shell::run_program(1, [&](const char* name) {
+        std::printf("%s\t%.3f\n", name, ms_since(last));
+        last = Clock::now();
+    });
+}
+
+// Runs this benchmark again as a new process, started as the game is, up to
+// its first presented frame; gives each start-up step with its time in ms,
+// empty when the child failed.
 std::vector<std::pair<std::string, double>> startup_in_fresh_process() {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        std::string report;
-        auto last = Clock::now();
-        auto step_done = [&](const char* name) {
-            report += std::string(name) + "\t" + std::to_string(ms_since(last)) + "\n";
-            last = Clock::now();
-        };
-        const int status = shell::run_program(1, step_done);
-        if (status == 0 && write(out[1], report.data(), report.size()) < 0) _exit(1);
-        _exit(status);
-    }
-    close(out[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-    close(out[0]);
-    int status = 1;
-    if (child < 0 || waitpid(child, &status, 0) != child || status != 0) return {};
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    self[length] = '\0';
+    FILE* child = popen(("'" + std::string(self) + "' --report-startup").c_str(), "r");
+    if (!child) return {};
     std::vector<std::pair<std::string, double>> run;
-    std::size_t at = 0;
-    for (std::size_t end; (end = report.find('\n', at)) != std::string::npos; at = end + 1) {
-        const std::string line = report.substr(at, end - at);
-        const std::size_t tab = line.find('\t');
-        run.emplace_back(line.substr(0, tab), std::stod(line.substr(tab + 1)));
+    char line[256];
+    while (std::fgets(line, sizeof line, child)) {
+        const std::string text(line);
+        const std::size_t tab = text.find('\t');
+        if (tab != std::string::npos)
+            run.emplace_back(text.substr(0, tab), std::stod(text.substr(tab + 1)));
     }
+    if (pclose(child) != 0) return {};
     return run;
 }
 
@@ -278,12 +274,13 @@ void print_row(const char* name, Stats s, double floor) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc == 2 && std::strcmp(argv[1], "--report-startup") == 0) return report_startup();
 
     // Start-up to the first presented frame, through the real entry, step by
-    // step, each time in a fresh process as when a player starts the game.
+    // step, each time in a new process, as when a player starts the game.
     std::vector<double> startups;
     std::vector<std::pair<std::string, std::vector<double>>> steps;
     for (int i = 0; i < STARTUP_RUNS; ++i) {
