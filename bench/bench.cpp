@@ -1,7 +1,10 @@
 // Frame benchmark: builds each scene through the game's own functions and
-// times update + draw per frame. Run from the build folder (it needs images/,
-// sounds/ and fonts/):  ./bench/zumbelo_bench
+// times update + draw per frame; times start-up to the first frame step by
+// step; opens the six help pages in a fresh program through the real frame
+// loop. Run from the build folder (it needs images/, sounds/ and fonts/):
+//   ./bench/zumbelo_bench
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,12 +20,15 @@
 #include "main/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/menu.hpp"
+#include "ui/prerender.hpp"
 #include "world/swarm.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double DT = 1.0 / 60;
+constexpr int STARTUP_RUNS = 9;
+constexpr auto FRAME_TIME = std::chrono::microseconds(16667);
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -57,6 +64,8 @@ void frame(shell::Program& program) {
 }
 
 // prepare() runs before every timed frame (untimed); the frame itself is timed.
+// After it, the idle work gets what the pacer would leave of a 60 Hz frame,
+// untimed, as in the game.
 Stats time_frames(shell::Program& program, int frames, const std::function<void()>& prepare) {
     std::vector<double> samples;
     for (int i = 0; i < frames; ++i) {
@@ -64,8 +73,141 @@ Stats time_frames(shell::Program& program, int frames, const std::function<void(
         auto start = Clock::now();
         frame(program);
         samples.push_back(ms_since(start));
+        shell::spend_idle(start + FRAME_TIME, ui::prerender_next);
     }
     return stats_of(samples);
+}
+
+// A fresh program through the real frame loop and pacer, the pointer and the
+// clicks pushed as events: the pointer goes to "Как играть" and clicks it
+// after OPEN_AFTER frames, then "Дальше" every TURN_EVERY frames. The first
+// frame of each page is timed on its own (update + draw + present).
+constexpr int OPEN_AFTER = 30;  // half a second
+constexpr int TURN_EVERY = 15;  // a quarter of a second
+
+void push_mouse(Uint32 type, SDL_Point at) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = at.x;
+        event.motion.y = at.y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = at.x;
+        event.button.y = at.y;
+    }
+    SDL_PushEvent(&event);
+}
+
+SDL_Point middle_of(const std::string& key) {
+    const SDL_Rect r = ui::button(key).collision;
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// The child's side of startup_in_fresh_process: start-up up to the first
+// presented frame, each step on stdout as its name, a tab and its ms.
+int report_startup() {
+    auto last = Clock::now();
+    return shell::run_program(1, [&](const char* name) {
+        std::printf("%s\t%.3f\n", name, ms_since(last));
+        last = Clock::now();
+    });
+}
+
+// Runs this benchmark again as a new process, started as the game is, up to
+// its first presented frame; gives each start-up step with its time in ms,
+// empty when the child failed.
+std::vector<std::pair<std::string, double>> startup_in_fresh_process() {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    self[length] = '\0';
+    FILE* child = popen(("'" + std::string(self) + "' --report-startup").c_str(), "r");
+    if (!child) return {};
+    std::vector<std::pair<std::string, double>> run;
+    char line[256];
+    while (std::fgets(line, sizeof line, child)) {
+        const std::string text(line);
+        const std::size_t tab = text.find('\t');
+        if (tab != std::string::npos)
+            run.emplace_back(text.substr(0, tab), std::stod(text.substr(tab + 1)));
+    }
+    if (pclose(child) != 0) return {};
+    return run;
+}
+
+struct FirstPages {
+    std::vector<double> page_ms;  // the first frame of pages 1 to 6
+    double worst = 0;             // the slowest frame after the first
+    double worst_interval = 0;    // the longest time from one frame to the next
+    int texts_ready_at = 0;       // the frame after which nothing was left to render
+};
+
+FirstPages first_help_pages() {
+    shell::Program program;
+    shell::running = true;
+    shell::Pacer pacer;
+    Clock::time_point paced;
+    double frame_ms = 0, worst = 0, worst_interval = 0;
+    int frame_number = 0, texts_ready_at = 0;
+    auto last = Clock::now();
+    auto idle_step = [&] {
+        const bool more = ui::prerender_next();
+        if (!more && texts_ready_at == 0) texts_ready_at = frame_number;
+        return more;
+    };
+    shell::FrameIo io{[&] {
+                          double dt = pacer.tick(idle_step);
+                          paced = Clock::now();
+                          worst_interval = std::max(
+                              worst_interval,
+                              std::chrono::duration<double, std::milli>(paced - last).count());
+                          last = paced;
+                          return dt;
+                      },
+                      [&] {
+                          program.present();
+                          frame_ms = ms_since(paced);
+                      },
+                      [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }};
+    std::vector<double> page_ms;
+    int shown = 0;  // the page the last frame showed, 0 for none
+    const int frames = OPEN_AFTER + 6 * TURN_EVERY;
+    for (frame_number = 1; frame_number <= frames; ++frame_number) {
+        // What a frame shows is what the events before it left.
+        const int showing = ui::show_instruction ? ui::instruction_page : 0;
+        shell::run_frame(io);
+        if (frame_number > 1) worst = std::max(worst, frame_ms);  // the first is start-up's
+        if (showing != shown) page_ms.push_back(frame_ms);
+        shown = showing;
+        const int i = frame_number - OPEN_AFTER;
+        if (i == -5) push_mouse(SDL_MOUSEMOTION, middle_of("INSTRUCTION"));
+        if (i == 0) push_mouse(SDL_MOUSEBUTTONDOWN, middle_of("INSTRUCTION"));
+        if (i > 0 && i % TURN_EVERY == TURN_EVERY - 5)
+            push_mouse(SDL_MOUSEMOTION, middle_of("NEXT_PAGE"));
+        if (i > 0 && i % TURN_EVERY == 0) push_mouse(SDL_MOUSEBUTTONDOWN, middle_of("NEXT_PAGE"));
+    }
+    if (page_ms.size() != 6 || ui::instruction_page != 6)
+        throw std::runtime_error("the help pages did not open as planned");
+    return {page_ms, worst, worst_interval, texts_ready_at};
+}
+
+void print_first_pages(const FirstPages& f) {
+    std::printf(
+        "\nA fresh program through the real loop; help opened after %d frames, "
+        "\"Дальше\" every %d:\n\n",
+        OPEN_AFTER, TURN_EVERY);
+    std::printf("| %-34s | %8s |\n", "first frame of (ms update + draw)", "ms");
+    std::printf("|%s|%s|\n", std::string(36, '-').c_str(), std::string(10, '-').c_str());
+    for (int page = 1; page <= 6; ++page)
+        std::printf("| %-34s | %8.3f |\n", ("help page " + std::to_string(page)).c_str(),
+                    f.page_ms[page - 1]);
+    std::printf("\nslowest frame but the first %.3f ms, longest frame interval %.2f ms; ", f.worst,
+                f.worst_interval);
+    if (f.texts_ready_at > 0)
+        std::printf("every text rendered ahead by frame %d\n", f.texts_ready_at);
+    else
+        std::printf("texts still to render after the last frame\n");
 }
 
 void to_menu() {
@@ -104,7 +246,7 @@ void paced_menu(shell::Program& program) {
     double cpu_start = cpu_seconds();
     auto last = Clock::now();
     for (int i = 0; i < frames; ++i) {
-        double dt = pacer.tick();
+        double dt = pacer.tick(ui::prerender_next);
         auto now = Clock::now();
         if (i > 0)
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -132,19 +274,29 @@ void print_row(const char* name, Stats s, double floor) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc == 2 && std::strcmp(argv[1], "--report-startup") == 0) return report_startup();
 
-    // Start-up to the first presented frame, through the real entry.
+    // Start-up to the first presented frame, through the real entry, step by
+    // step, each time in a new process, as when a player starts the game.
     std::vector<double> startups;
-    for (int i = 0; i < 5; ++i) {
-        auto start = Clock::now();
-        if (shell::run_program(1) != 0) return 1;
-        startups.push_back(ms_since(start));
+    std::vector<std::pair<std::string, std::vector<double>>> steps;
+    for (int i = 0; i < STARTUP_RUNS; ++i) {
+        std::vector<std::pair<std::string, double>> run = startup_in_fresh_process();
+        if (run.empty()) return 1;
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            if (k == steps.size()) steps.emplace_back(run[k].first, std::vector<double>());
+            steps[k].second.push_back(run[k].second);
+        }
+        double total = 0;
+        for (const auto& step : run) total += step.second;
+        startups.push_back(total);
     }
 
     try {
+        const FirstPages first_pages = first_help_pages();
         shell::Program program;
         double floor = memcpy_floor_ms();
         const int N = 600;
@@ -212,6 +364,12 @@ int main() {
         Stats s = stats_of(startups);
         std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", "start-up to first frame", s.median,
                     "", s.max, "");
+        for (const auto& [name, times] : steps) {
+            Stats t = stats_of(times);
+            std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", ("  " + name).c_str(), t.median,
+                        "", t.max, "");
+        }
+        print_first_pages(first_pages);
         paced_menu(program);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo_bench: %s\n", error.what());

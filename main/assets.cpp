@@ -34,6 +34,12 @@ std::map<std::string, Picture> picture_cache;
 const char* const NOTE_NAMES[] = {"a#3", "a#4", "a4", "c4",  "c5", "d#4",
                                   "d4",  "e4",  "f4", "g#4", "g4", "pause"};
 
+// A picture to decode and the surface whose format it takes (load_picture).
+struct PictureToLoad {
+    std::string path;
+    const SDL_Surface* target;
+};
+
 // Pictures decoded ahead on a second thread while the catalogue loads, so
 // that start-up keeps both cores busy. Each is handed over when it is first
 // asked for; one that failed to load fails then, with the message loading it
@@ -41,8 +47,11 @@ const char* const NOTE_NAMES[] = {"a#3", "a#4", "a4", "c4",  "c5", "d#4",
 // picture decodes the next ones itself instead of waiting.
 class Prefetch {
 public:
-    explicit Prefetch(const std::vector<std::string>& paths) : items_(paths.size()) {
-        for (std::size_t i = 0; i < paths.size(); ++i) items_[i].path = paths[i];
+    explicit Prefetch(const std::vector<PictureToLoad>& pictures) : items_(pictures.size()) {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            items_[i].path = pictures[i].path;
+            items_[i].target = pictures[i].target;
+        }
         worker_ = std::thread([this] {
             while (!stopping_ && decode_next()) {
             }
@@ -82,6 +91,7 @@ public:
 private:
     struct Item {
         std::string path;
+        const SDL_Surface* target = nullptr;
         SurfacePtr picture;
         std::string error;  // the load's message when it failed
         bool done = false;  // guarded by mutex_
@@ -100,7 +110,7 @@ private:
         if (i >= items_.size()) return false;
         Item& item = items_[i];
         try {
-            item.picture = load_picture(item.path, nullptr);
+            item.picture = load_picture(item.path, item.target);
         } catch (const std::exception& e) {
             item.error = e.what();
         }
@@ -122,13 +132,92 @@ private:
 
 std::unique_ptr<Prefetch> prefetch;
 
-// The aura's frames, the largest pictures, in the order the aura asks for them.
-std::vector<std::string> aura_paths() {
-    std::vector<std::string> paths;
+// The catalogue's pictures in its order: the backgrounds, then the help
+// pictures. All but the walk mask take the window's format.
+struct CataloguePicture {
+    SurfacePtr* picture;
+    const char* path;
+    bool window_format;
+};
+const CataloguePicture BACKGROUNDS[] = {
+    {&bg_main_menu, "images/main_menu.jpg", true},
+    {&bg_game, "images/background.jpg", true},
+    // Read pixel by pixel by the walk test, so kept in one known format.
+    {&bg_game_mask, "images/background_mask.png", false},
+    {&bg_win, "images/win_screen.jpg", true},
+    {&bg_lose, "images/lose_screen.jpg", true},
+    {&bg_curtain, "images/curtain.jpg", true},
+};
+const CataloguePicture HELP_PICTURES[] = {
+    {&instr1, "images/instruction1.jpg", true}, {&instr2, "images/instruction2.jpg", true},
+    {&instr3, "images/instruction3.jpg", true}, {&instr4, "images/instruction4.jpg", true},
+    {&instr5, "images/instruction5.jpg", true},
+};
+
+// Every picture start-up decodes, in the order it asks for them: the
+// catalogue's, then the aura's frames, the largest.
+std::vector<PictureToLoad> startup_pictures(const SDL_Surface* target) {
+    std::vector<PictureToLoad> pictures;
+    for (const CataloguePicture& p : BACKGROUNDS)
+        pictures.push_back({p.path, p.window_format ? target : nullptr});
+    for (const CataloguePicture& p : HELP_PICTURES)
+        pictures.push_back({p.path, p.window_format ? target : nullptr});
     for (const char* stem : {"vignette", "vignette_push", "vignette_shrink"})
         for (int i = 1; i <= 8; ++i)
-            paths.push_back(std::string("images/") + stem + std::to_string(i) + ".png");
-    return paths;
+            pictures.push_back(
+                {std::string("images/") + stem + std::to_string(i) + ".png", nullptr});
+    return pictures;
+}
+
+// `raw` in `format` (RGB888 or ARGB8888), with the very pixels
+// SDL_ConvertSurfaceFormat gives: the decoders' usual layouts, RGB24 from
+// JPEG and RGBA32 from PNG, are only bytes moved, which SDL's general
+// converter does by working out every pixel from masks at several times the
+// cost. Anything else is left to SDL.
+SurfacePtr converted(SDL_Surface* raw, Uint32 format) {
+    const Uint32 from = raw->format->format;
+    const bool rgb24 = from == SDL_PIXELFORMAT_RGB24;
+    const bool rgba32 = from == SDL_PIXELFORMAT_RGBA32;
+    const bool to_argb = format == SDL_PIXELFORMAT_ARGB8888;
+    const bool known =
+        (rgb24 && (to_argb || format == SDL_PIXELFORMAT_RGB888)) || (rgba32 && to_argb);
+    if (!known || SDL_MUSTLOCK(raw) || SDL_HasColorKey(raw))
+        return SurfacePtr(SDL_ConvertSurfaceFormat(raw, format, 0));
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, raw->w, raw->h, 32, format));
+    if (!out) return out;
+    // SDL's conversion blends only what has per-pixel opacity to begin with.
+    SDL_SetSurfaceBlendMode(out.get(), rgba32 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const Uint32 opaque = to_argb ? 0xff000000u : 0;
+    const int w = raw->w;
+    for (int y = 0; y < raw->h; ++y) {
+        const auto* src = static_cast<const Uint8*>(raw->pixels) + std::size_t(y) * raw->pitch;
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                              std::size_t(y) * out->pitch);
+        if (rgb24) {
+            // Bytes R, G, B read as one big-endian word with the next
+            // pixel's first byte at the bottom, which the shift drops; not
+            // for the row's last pixel, whose word would reach past the row.
+            int x = 0;
+            for (; x + 1 < w; ++x) {
+                Uint32 word;
+                std::memcpy(&word, src + 3 * x, 4);
+                dst[x] = opaque | SDL_SwapBE32(word) >> 8;
+            }
+            if (x < w) {
+                const Uint8* p = src + 3 * x;
+                dst[x] = opaque | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2];
+            }
+        } else {
+            // Bytes R, G, B, A as one big-endian word: opacity to the top.
+            for (int x = 0; x < w; ++x) {
+                Uint32 word;
+                std::memcpy(&word, src + 4 * x, 4);
+                word = SDL_SwapBE32(word);
+                dst[x] = word << 24 | word >> 8;
+            }
+        }
+    }
+    return out;
 }
 
 int to_mixer_volume(double v) {
@@ -141,6 +230,25 @@ Sound::Sound(const std::string& path) {
     check_asset_file(path);
     chunk_ = Mix_LoadWAV(path.c_str());
     if (!chunk_) throw StartupError("cannot load " + path + ": " + Mix_GetError());
+}
+
+std::unique_ptr<Sound> Sound::copy_of(const Sound& same_file) {
+    const Mix_Chunk* from = same_file.chunk_;
+    // Allocated as SDL_mixer allocates a loaded chunk, so Mix_FreeChunk frees it.
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    auto* samples = static_cast<Uint8*>(SDL_malloc(from->alen ? from->alen : 1));
+    if (!chunk || !samples) {
+        SDL_free(chunk);
+        SDL_free(samples);
+        throw std::bad_alloc();
+    }
+    std::memcpy(samples, from->abuf, from->alen);
+    *chunk = *from;
+    chunk->abuf = samples;
+    chunk->allocated = 1;
+    std::unique_ptr<Sound> sound(new Sound());
+    sound->chunk_ = chunk;
+    return sound;
 }
 
 Sound::~Sound() {
@@ -205,14 +313,12 @@ SurfacePtr load_picture(const std::string& path, const SDL_Surface* target) {
     SurfacePtr raw(IMG_Load(path.c_str()));
     if (!raw) throw StartupError("cannot load " + path + ": " + IMG_GetError());
     bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
-    SurfacePtr converted;
-    if (target && !has_alpha)
-        converted.reset(SDL_ConvertSurface(raw.get(), target->format, 0));
-    else
-        converted.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!converted) throw StartupError("cannot convert " + path + ": " + SDL_GetError());
-    if (has_alpha) SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_BLEND);
-    return converted;
+    SurfacePtr picture =
+        converted(raw.get(),
+                  target && !has_alpha ? target->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888));
+    if (!picture) throw StartupError("cannot convert " + path + ": " + SDL_GetError());
+    if (has_alpha) SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+    return picture;
 }
 
 Picture shared_picture(const std::string& path) {
@@ -226,29 +332,33 @@ Picture shared_picture(const std::string& path) {
     return picture;
 }
 
-void load_catalogue(const SDL_Surface* target) {
+void load_catalogue(const SDL_Surface* target, const std::function<void(const char*)>& group_done) {
+    auto done = [&group_done](const char* group) {
+        if (group_done) group_done(group);
+    };
     prefetch.reset();
-    prefetch = std::make_unique<Prefetch>(aura_paths());
-    bg_main_menu = load_picture("images/main_menu.jpg", target);
-    bg_game = load_picture("images/background.jpg", target);
-    // Read pixel by pixel by the walk test, so kept in one known format.
-    bg_game_mask = load_picture("images/background_mask.png", nullptr);
-    bg_win = load_picture("images/win_screen.jpg", target);
-    bg_lose = load_picture("images/lose_screen.jpg", target);
-    bg_curtain = load_picture("images/curtain.jpg", target);
-    instr1 = load_picture("images/instruction1.jpg", target);
-    instr2 = load_picture("images/instruction2.jpg", target);
-    instr3 = load_picture("images/instruction3.jpg", target);
-    instr4 = load_picture("images/instruction4.jpg", target);
-    instr5 = load_picture("images/instruction5.jpg", target);
+    prefetch = std::make_unique<Prefetch>(startup_pictures(target));
+    // Taken in order, so the first picture that cannot be loaded is the one
+    // that fails, whichever thread decoded it.
+    auto take = [target](const CataloguePicture& p) {
+        const SDL_Surface* format = p.window_format ? target : nullptr;
+        std::optional<SurfacePtr> ahead = prefetch->take(p.path);
+        *p.picture = ahead ? std::move(*ahead) : load_picture(p.path, format);
+    };
+    for (const CataloguePicture& p : BACKGROUNDS) take(p);
+    done("backgrounds");
+    for (const CataloguePicture& p : HELP_PICTURES) take(p);
+    done("help pictures");
 
     notes.clear();
     for (const char* name : NOTE_NAMES)
         notes.emplace_back(name, std::make_unique<Sound>(std::string("sounds/") + name + ".ogg"));
-    hover_sound = std::make_unique<Sound>("sounds/e4.ogg");
-    click_sound = std::make_unique<Sound>("sounds/g4.ogg");
+    // The e4 and g4 notes' files.
+    hover_sound = Sound::copy_of(note_sound("e4"));
+    click_sound = Sound::copy_of(note_sound("g4"));
     win_sound = std::make_unique<Sound>("sounds/win.ogg");
     lose_sound = std::make_unique<Sound>("sounds/lose.ogg");
+    done("sounds");
 }
 
 void stop_prefetch() {

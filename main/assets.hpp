@@ -4,6 +4,8 @@
 
 #include <SDL_mixer.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,9 @@ namespace assets {
 class Sound {
 public:
     explicit Sound(const std::string& path);  // throws StartupError
+    // A sound of its own with the samples of `same_file`, which was loaded
+    // from the very file: no second decoding.
+    static std::unique_ptr<Sound> copy_of(const Sound& same_file);
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
     ~Sound();
@@ -31,6 +36,7 @@ public:
     Mix_Chunk* chunk() const { return chunk_; }
 
 private:
+    Sound() = default;
     Mix_Chunk* chunk_ = nullptr;
     double volume_ = 1.0;
 };
@@ -66,7 +72,10 @@ SurfacePtr load_picture(const std::string& path, const SDL_Surface* target);
 Picture shared_picture(const std::string& path);
 
 // Every picture and sound of the catalogue, in the catalogue's order.
-void load_catalogue(const SDL_Surface* target);
+// group_done, when given, hears the name of each group as it is loaded:
+// "backgrounds", "help pictures", "sounds", "font".
+void load_catalogue(const SDL_Surface* target,
+                    const std::function<void(const char*)>& group_done = nullptr);
 // Drops everything loaded (before the media layer is shut down).
 void unload_catalogue();
 // Stops the thread that decodes pictures ahead once it has finished the

@@ -18,6 +18,7 @@
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
+#include "ui/prerender.hpp"
 #include "world/swarm.hpp"
 
 namespace shell {
@@ -109,6 +110,9 @@ bool open_audio() {
     return true;
 }
 
+// At most 60 frames per second.
+constexpr std::chrono::microseconds FRAME_TIME{16667};
+
 }  // namespace
 
 SDL_Rect view{0, 0, WIDTH, HEIGHT};
@@ -125,10 +129,18 @@ SDL_Point to_frame(SDL_Point p) {
     return {std::clamp(x, 0, WIDTH - 1), std::clamp(y, 0, HEIGHT - 1)};
 }
 
-Pacer::Pacer() : last_(Clock::now()), last_ms_(SDL_GetTicks()) {}
+void spend_idle(std::chrono::steady_clock::time_point due, const IdleStep& step) {
+    if (!step) return;
+    while (std::chrono::steady_clock::now() + IDLE_MARGIN <= due && step()) {
+    }
+}
 
-double Pacer::tick() {
-    auto target = last_ + std::chrono::microseconds(16667);
+// As if a frame had just gone by, so the first frame is not held back.
+Pacer::Pacer() : last_(Clock::now() - FRAME_TIME), last_ms_(SDL_GetTicks()) {}
+
+double Pacer::tick(const IdleStep& idle_step) {
+    auto target = last_ + FRAME_TIME;
+    spend_idle(target, idle_step);
     if (Clock::now() < target) std::this_thread::sleep_until(target);
     last_ = Clock::now();
     Uint32 now_ms = SDL_GetTicks();
@@ -171,7 +183,10 @@ bool run_frame(FrameIo& io) {
     return running;
 }
 
-Program::Program() {
+Program::Program(const StepDone& step_done) {
+    auto done = [&step_done](const char* step) {
+        if (step_done) step_done(step);
+    };
     notefall::init_notefall();
     assets::check_asset_file(ICON_PATH);
     media_.icon.reset(IMG_Load(ICON_PATH));
@@ -206,6 +221,7 @@ Program::Program() {
     media_.audio = open_audio();
     Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
     assets::init_assets();
+    done("media layer");
 
     media_.window =
         SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT, 0);
@@ -214,11 +230,17 @@ Program::Program() {
     if (!screen) throw StartupError("cannot get the window surface: " + sdl_reason());
     SDL_SetWindowTitle(media_.window, TITLE);
     SDL_SetWindowIcon(media_.window, media_.icon.get());
+    done("window");
 
-    assets::load_catalogue(screen);
+    assets::load_catalogue(screen, step_done);
     ui::check_font();
+    ui::open_fonts();
+    done("font");
     ui::init_menu();
+    ui::start_prerender();
+    done("buttons");
     world::build_aura();
+    done("aura");
     init_shell();
     assets::current_note = "pause";
 }
@@ -283,15 +305,18 @@ void Program::present_letterboxed() {
     SDL_UpdateWindowSurface(media_.window);
 }
 
-int run_program(int frame_limit) {
+int run_program(int frame_limit, const StepDone& step_done) {
     try {
-        Program program;
+        Program program(step_done);
         running = true;
         Pacer pacer;
-        FrameIo io{[&pacer] { return pacer.tick(); }, [&program] { program.present(); },
+        FrameIo io{[&pacer] { return pacer.tick(ui::prerender_next); },
+                   [&program] { program.present(); },
                    [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }};
-        int frames = 0;
-        while (run_frame(io) && ++frames != frame_limit) {
+        for (int frames = 1;; ++frames) {
+            const bool go_on = run_frame(io);
+            if (frames == 1 && step_done) step_done("first frame");
+            if (!go_on || frames == frame_limit) break;
         }
         return 0;
     } catch (const std::exception& error) {

@@ -55,12 +55,23 @@ struct FrameIo {
     std::function<bool(SDL_Event&)> poll;  // next pending event, false when none
 };
 
+// Work for the time between frames: does one small piece and returns
+// whether any is left.
+using IdleStep = std::function<bool()>;
+
+// Calls step until it returns false or less than IDLE_MARGIN is left before
+// `due`, so that no piece of idle work makes the next frame late.
+constexpr std::chrono::milliseconds IDLE_MARGIN{8};
+void spend_idle(std::chrono::steady_clock::time_point due, const IdleStep& step);
+
 // Waits so that at most 60 frames pass per second; sleeps rather than spins.
+// The first frame does not wait.
 class Pacer {
 public:
     Pacer();
     // Seconds since the previous call (or since construction), in whole ms.
-    double tick();
+    // Before waiting, gives the time to idle_step (spend_idle).
+    double tick(const IdleStep& idle_step = nullptr);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -88,12 +99,16 @@ void dispatch(const SDL_Event& event);
 // Returns running.
 bool run_frame(FrameIo& io);
 
+// Told the name of each start-up step as it ends, for the benchmark's
+// breakdown of start-up time; may be empty.
+using StepDone = std::function<void(const char* step)>;
+
 // Everything start-up brings up, in its order: engine state, icon, media
 // layer, volumes, window, catalogue, buttons, aura, shell state. Released
 // exactly once, in reverse, by the destructor. Throws StartupError.
 class Program {
 public:
-    Program();
+    explicit Program(const StepDone& step_done = nullptr);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -123,6 +138,7 @@ private:
 // The program: start-up, the frame loop until a quit request (or frame_limit
 // frames, when positive), shut-down. Returns the exit status; a failure
 // prints one line on stderr and returns 1.
-int run_program(int frame_limit = 0);
+// step_done also hears "first frame" once the first frame is presented.
+int run_program(int frame_limit = 0, const StepDone& step_done = nullptr);
 
 }  // namespace shell

@@ -1,7 +1,8 @@
 // The fast ways of drawing against the plain SDL ways they stand for: the
 // same pixels, at most 2 levels apart per channel, on patterned backgrounds;
-// the help overlay kept between frames against drawing it anew; the aura's
-// pictures decoded ahead against loading them when asked.
+// the help overlay kept between frames against drawing it anew; pictures
+// converted and decoded ahead against SDL's conversion and loading them when
+// asked; a sound copied against the sound loaded.
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -421,6 +422,125 @@ TEST_F(FastDrawingCatalogueTest, AMissingAuraPictureFailsOnlyWhenAskedFor) {
         }
         assets::unload_catalogue();
     }
+}
+
+// What load_picture gave before it converted pixels itself: SDL's conversion.
+SurfacePtr sdl_converted(const std::string& path, const SDL_Surface* target) {
+    SurfacePtr raw(IMG_Load(path.c_str()));
+    EXPECT_NE(raw, nullptr) << IMG_GetError();
+    const bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
+    SurfacePtr out(target && !has_alpha
+                       ? SDL_ConvertSurface(raw.get(), target->format, 0)
+                       : SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (has_alpha) SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+// Every 32-bit word, the spare byte of XRGB included, and how it blends.
+void expect_same_picture(SDL_Surface* a, SDL_Surface* b) {
+    ASSERT_EQ(a->format->format, b->format->format);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    SDL_BlendMode ma = SDL_BLENDMODE_NONE, mb = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(a, &ma);
+    SDL_GetSurfaceBlendMode(b, &mb);
+    EXPECT_EQ(ma, mb);
+    EXPECT_TRUE(same_pixels(a, b));
+}
+
+TEST_F(FastDrawingCatalogueTest, PicturesAreConvertedAsSdlConvertsThem) {
+    // Small pictures of every width modulo 4 too: a JPEG row of RGB24 may
+    // end exactly at its pitch, where a word read of the last pixel overruns.
+    RunFolder folder({});
+    std::vector<std::string> paths = {"images/main_menu.jpg", "images/instruction3.jpg",
+                                      "images/background_mask.png", "images/vignette_push4.png",
+                                      "images/zindi_up_left2.png"};
+    for (int w = 1; w <= 4; ++w) {
+        SurfacePtr rgb = make_surface(w, 3, SDL_PIXELFORMAT_RGB888);
+        fill_pattern(rgb.get(), w);
+        SurfacePtr rgb24(SDL_ConvertSurfaceFormat(rgb.get(), SDL_PIXELFORMAT_RGB24, 0));
+        const std::string png = "images/rgb" + std::to_string(w) + ".png";
+        ASSERT_EQ(IMG_SavePNG(rgb24.get(), png.c_str()), 0) << IMG_GetError();
+        const std::string jpg = "images/rgb" + std::to_string(w) + ".jpg";
+        ASSERT_EQ(IMG_SaveJPG(rgb.get(), jpg.c_str(), 90), 0) << IMG_GetError();
+        SurfacePtr rgba = translucent_picture(w, 3);
+        const std::string alpha = "images/rgba" + std::to_string(w) + ".png";
+        ASSERT_EQ(IMG_SavePNG(rgba.get(), alpha.c_str()), 0) << IMG_GetError();
+        paths.insert(paths.end(), {png, jpg, alpha});
+    }
+    for (Uint32 format : TARGET_FORMATS) {
+        SurfacePtr window = make_surface(8, 8, format);
+        for (const SDL_Surface* target : {static_cast<const SDL_Surface*>(nullptr),
+                                          static_cast<const SDL_Surface*>(window.get())}) {
+            for (const std::string& path : paths) {
+                SCOPED_TRACE(path + " for " +
+                             (target ? SDL_GetPixelFormatName(format) : "no window"));
+                SurfacePtr fast = assets::load_picture(path, target);
+                SurfacePtr plain = sdl_converted(path, target);
+                expect_same_picture(fast.get(), plain.get());
+            }
+        }
+    }
+}
+
+TEST_F(FastDrawingCatalogueTest, CataloguePicturesDecodedOnEitherThreadAreThePicturesLoaded) {
+    SurfacePtr window = make_surface(WIDTH, HEIGHT, SDL_PIXELFORMAT_RGB888);
+    assets::load_catalogue(window.get());
+    const std::pair<const SurfacePtr*, const char*> cases[] = {
+        {&assets::bg_main_menu, "images/main_menu.jpg"},
+        {&assets::bg_game, "images/background.jpg"},
+        {&assets::bg_win, "images/win_screen.jpg"},
+        {&assets::bg_lose, "images/lose_screen.jpg"},
+        {&assets::bg_curtain, "images/curtain.jpg"},
+        {&assets::instr1, "images/instruction1.jpg"},
+        {&assets::instr5, "images/instruction5.jpg"},
+    };
+    for (const auto& [picture, path] : cases) {
+        SCOPED_TRACE(path);
+        expect_same_picture(picture->get(), assets::load_picture(path, window.get()).get());
+    }
+    // The walk mask stays in the format the walk test reads.
+    SCOPED_TRACE("images/background_mask.png");
+    expect_same_picture(assets::bg_game_mask.get(),
+                        assets::load_picture("images/background_mask.png", nullptr).get());
+}
+
+TEST_F(FastDrawingCatalogueTest, TheFirstMissingPictureInCatalogueOrderIsTheOneReported) {
+    // The later ones may be decoded first, on the other thread.
+    const std::vector<std::vector<std::string>> cases = {
+        {"curtain.jpg", "instruction4.jpg"},
+        {"main_menu.jpg", "instruction5.jpg", "vignette1.png"},
+        {"instruction2.jpg", "instruction3.jpg"},
+    };
+    for (const auto& missing : cases) {
+        SCOPED_TRACE(missing.front());
+        RunFolder folder(missing);
+        try {
+            assets::load_catalogue(nullptr);
+            ADD_FAILURE() << "the catalogue loaded";
+        } catch (const StartupError& e) {
+            EXPECT_NE(std::string(e.what()).find("images/" + missing.front()), std::string::npos)
+                << e.what();
+        }
+        assets::unload_catalogue();
+    }
+}
+
+TEST_F(FastDrawingCatalogueTest, TheButtonSoundsAreCopiesOfTheirNotes) {
+    assets::load_catalogue(nullptr);
+    const std::pair<const assets::Sound*, const char*> cases[] = {
+        {assets::hover_sound.get(), "sounds/e4.ogg"}, {assets::click_sound.get(), "sounds/g4.ogg"}};
+    for (const auto& [sound, path] : cases) {
+        SCOPED_TRACE(path);
+        assets::Sound loaded(path);
+        const Mix_Chunk* a = sound->chunk();
+        const Mix_Chunk* b = loaded.chunk();
+        ASSERT_EQ(a->alen, b->alen);
+        EXPECT_TRUE(std::equal(a->abuf, a->abuf + a->alen, b->abuf));
+        EXPECT_EQ(a->volume, b->volume);
+    }
+    // Each frees its own samples.
+    EXPECT_NE(assets::hover_sound->chunk()->abuf, assets::note_sound("e4").chunk()->abuf);
 }
 
 }  // namespace

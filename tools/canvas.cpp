@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace art {
 
@@ -31,10 +36,80 @@ Canvas::Canvas(int width, int height)
     cairo_set_line_cap(cr_.get(), CAIRO_LINE_CAP_ROUND);
 }
 
+namespace {
+
+cairo_status_t append_bytes(void* to, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(to);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+struct PngReader {
+    const std::vector<unsigned char>& bytes;
+    std::size_t at = 0;
+};
+
+void read_bytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (reader->at + length > reader->bytes.size()) png_error(png, "PNG data ends early");
+    std::copy_n(reader->bytes.begin() + reader->at, length, out);
+    reader->at += length;
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// Writes cairo's PNG `bytes` again with the same pixels and colour type and
+// no row filter. Undoing the filters libpng picks for cairo (Paeth, Sub,
+// Up, by row) takes the game about as long as inflating the rows when it
+// loads the pictures at start-up; unfiltered, these pictures of large even
+// areas also compress a little better.
+void write_up_filtered(const std::vector<unsigned char>& bytes, const std::string& path) {
+    png_structp in = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop in_info = in ? png_create_info_struct(in) : nullptr;
+    png_structp out = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop out_info = out ? png_create_info_struct(out) : nullptr;
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::vector<unsigned char> pixels;
+    std::vector<png_bytep> rows;
+    volatile bool written = false;
+    if (in_info && out_info && file && setjmp(png_jmpbuf(in)) == 0 &&
+        setjmp(png_jmpbuf(out)) == 0) {
+        PngReader reader{bytes};
+        png_set_read_fn(in, &reader, read_bytes);
+        png_read_info(in, in_info);
+        png_uint_32 w = 0, h = 0;
+        int depth = 0, colour = 0, interlace = 0;
+        png_get_IHDR(in, in_info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+        const std::size_t row_bytes = png_get_rowbytes(in, in_info);
+        pixels.resize(row_bytes * h);
+        for (png_uint_32 y = 0; y < h; ++y) rows.push_back(&pixels[y * row_bytes]);
+        png_read_image(in, rows.data());
+        png_read_end(in, nullptr);
+        png_init_io(out, file.get());
+        png_set_IHDR(out, out_info, w, h, depth, colour, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(out, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(out, out_info);
+        png_write_image(out, rows.data());
+        png_write_end(out, nullptr);
+        written = true;
+    }
+    png_destroy_read_struct(&in, &in_info, nullptr);
+    png_destroy_write_struct(&out, &out_info);
+    if (!written || std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
 void Canvas::save_png(const std::string& path) const {
     cairo_surface_flush(surface_.get());
-    if (cairo_surface_write_to_png(surface_.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
+    std::vector<unsigned char> bytes;
+    if (cairo_surface_write_to_png_stream(surface_.get(), append_bytes, &bytes) !=
+        CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot write " + path);
+    write_up_filtered(bytes, path);
 }
 
 void Canvas::save_jpg(const std::string& path) const {

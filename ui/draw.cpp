@@ -588,6 +588,22 @@ void check_font() {
                        ", which the game's Russian texts need");
 }
 
+bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor) {
+    const int ptsize = static_cast<int>(size);
+    if (text.empty() || ptsize < 1) return false;
+    if (texts.count({text, ptsize, color_key(color), color_key(ocolor)}) != 0) return false;
+    rendered_text(text, ptsize, color, ocolor);
+    return true;
+}
+
+void open_font(double size) {
+    font(std::max(static_cast<int>(size), 1));
+}
+
+std::size_t kept_texts() {
+    return texts.size();
+}
+
 void init_draw() {
     texts.clear();
     fonts.clear();

@@ -2,6 +2,7 @@
 // once into the frame being composed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "main/common.hpp"
@@ -42,6 +43,17 @@ void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect re
 // font file can be dropped in, and one without Cyrillic would draw boxes.
 // Throws StartupError saying so.
 void check_font();
+
+// Renders the text as draw_outlined_text would and keeps it, drawing nothing,
+// so that the frame that first shows it only lays it down. Returns whether it
+// was rendered now (false when it was kept already or is empty). Throws
+// StartupError as draw_outlined_text does.
+bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor);
+// Opens the font at size's whole part and keeps it, as the first text of that
+// size would. Throws StartupError as draw_outlined_text does.
+void open_font(double size);
+// How many rendered texts are kept.
+std::size_t kept_texts();
 
 // Drops the open fonts and the rendered texts (before TTF_Quit, and in tests).
 void init_draw();

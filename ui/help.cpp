@@ -1,5 +1,6 @@
 #include "ui/help.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <tuple>
@@ -113,6 +114,17 @@ const std::vector<HelpLine>& help_page(int page) {
     return PAGES[page - 1];
 }
 
+std::vector<PageText> page_texts(int page) {
+    std::vector<PageText> texts;
+    for (const HelpLine& line : help_page(page))
+        texts.push_back(
+            {line.text, TEXT_SIZE, line.heading ? GOLD : WHITE, BLACK, {COLUMN_X, line.y}});
+    if (page == 3)
+        for (const KeyLetter& k : KEY_LETTERS)
+            texts.push_back({k.text, TEXT_SIZE * 1.5, k.color, k.ocolor, {k.x, KEY_LETTERS_Y}});
+    return texts;
+}
+
 namespace {
 
 // Where the overlay draws: the window's right part from x = 400.
@@ -138,13 +150,8 @@ bool draw_overlay() {
 
     for (const auto& [key, b] : instruction_buttons) note(b.to_screen());
 
-    for (const HelpLine& line : help_page(instruction_page))
-        note(draw_outlined_text(line.text, TEXT_SIZE, line.heading ? GOLD : WHITE, BLACK,
-                                {COLUMN_X, line.y}));
-    if (instruction_page == 3)
-        for (const KeyLetter& k : KEY_LETTERS)
-            note(draw_outlined_text(k.text, TEXT_SIZE * 1.5, k.color, k.ocolor,
-                                    {k.x, KEY_LETTERS_Y}));
+    for (const PageText& t : page_texts(instruction_page))
+        note(draw_outlined_text(t.text, t.size, t.color, t.ocolor, t.position));
 
     // Last, over anything it overlaps.
     const SurfacePtr* picture = PICTURES[instruction_page - 1];
@@ -241,6 +248,20 @@ bool panel_equals(const SDL_Surface* s, const std::vector<Uint8>& saved) {
 }
 
 }  // namespace
+
+bool ready_overlay_memory() {
+    // Small pieces: the first touch of fresh memory can cost tens of
+    // microseconds a page.
+    constexpr std::size_t PIECE = 256 * 1024;
+    const std::size_t full = PANEL_ROW_BYTES * PANEL.h;
+    for (std::vector<Uint8>* v : {&cache.before, &cache.after}) {
+        if (v->size() >= full) continue;
+        v->reserve(full);
+        v->resize(std::min(full, v->size() + PIECE));
+        return true;
+    }
+    return false;
+}
 
 SDL_Rect draw_instruction() {
     SDL_Surface* screen = shell::screen;
