@@ -48,10 +48,21 @@ struct PictureToLoad {
 class Prefetch {
 public:
     explicit Prefetch(const std::vector<PictureToLoad>& pictures) : items_(pictures.size()) {
+        std::vector<Uint32> formats = {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24,
+                                       SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_PIXELFORMAT_RGB888};
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             items_[i].path = pictures[i].path;
             items_[i].target = pictures[i].target;
+            if (pictures[i].target) formats.push_back(pictures[i].target->format->format);
         }
+        // SDL keeps one description per pixel format, shared by every surface
+        // of that format and made and freed under a lock of SDL's own. Made
+        // here, before the worker starts, and held until it has stopped, the
+        // descriptions both threads read are never made or freed while both
+        // run, which also keeps the thread checker's view of them exact.
+        for (Uint32 format : formats)
+            if (SDL_PixelFormat* held = SDL_AllocFormat(format)) held_formats_.push_back(held);
         worker_ = std::thread([this] {
             while (!stopping_ && decode_next()) {
             }
@@ -64,6 +75,7 @@ public:
     ~Prefetch() {
         stopping_ = true;
         worker_.join();
+        for (SDL_PixelFormat* held : held_formats_) SDL_FreeFormat(held);
     }
     Prefetch(const Prefetch&) = delete;
     Prefetch& operator=(const Prefetch&) = delete;
@@ -125,6 +137,7 @@ private:
     std::vector<Item> items_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stopping_{false};
+    std::vector<SDL_PixelFormat*> held_formats_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::thread worker_;
