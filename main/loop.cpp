@@ -306,6 +306,7 @@ void Program::present_letterboxed() {
 }
 
 int run_program(int frame_limit, const StepDone& step_done) {
+    keep_big_blocks_in_huge_pages();
     try {
         Program program(step_done);
         running = true;

@@ -141,4 +141,9 @@ private:
 // step_done also hears "first frame" once the first frame is presented.
 int run_program(int frame_limit = 0, const StepDone& step_done = nullptr);
 
+// Makes SDL allocate its large blocks (pictures' pixels) in huge pages, which
+// the kernel hands out with far fewer page faults. Safe at any time: blocks
+// allocated before are freed as before.
+void keep_big_blocks_in_huge_pages();
+
 }  // namespace shell
