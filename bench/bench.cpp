@@ -295,6 +295,8 @@ int main(int argc, char** argv) {
         startups.push_back(total);
     }
 
+    // The frames with the memory functions the game runs with.
+    shell::keep_big_blocks_in_huge_pages();
     try {
         const FirstPages first_pages = first_help_pages();
         shell::Program program;
