@@ -54,7 +54,10 @@ public:
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             items_[i].path = pictures[i].path;
             items_[i].target = pictures[i].target;
-            if (pictures[i].target) formats.push_back(pictures[i].target->format->format);
+            const SDL_Surface* target = pictures[i].target;
+            if (target &&
+                std::find(formats.begin(), formats.end(), target->format->format) == formats.end())
+                formats.push_back(target->format->format);
         }
         // SDL keeps one description per pixel format, shared by every surface
         // of that format and made and freed under a lock of SDL's own. Made
@@ -152,7 +155,7 @@ struct CataloguePicture {
     const char* path;
     bool window_format;
 };
-const CataloguePicture BACKGROUNDS[] = {
+const std::vector<CataloguePicture> BACKGROUNDS = {
     {&bg_main_menu, "images/main_menu.jpg", true},
     {&bg_game, "images/background.jpg", true},
     // Read pixel by pixel by the walk test, so kept in one known format.
@@ -161,7 +164,7 @@ const CataloguePicture BACKGROUNDS[] = {
     {&bg_lose, "images/lose_screen.jpg", true},
     {&bg_curtain, "images/curtain.jpg", true},
 };
-const CataloguePicture HELP_PICTURES[] = {
+const std::vector<CataloguePicture> HELP_PICTURES = {
     {&instr1, "images/instruction1.jpg", true}, {&instr2, "images/instruction2.jpg", true},
     {&instr3, "images/instruction3.jpg", true}, {&instr4, "images/instruction4.jpg", true},
     {&instr5, "images/instruction5.jpg", true},
@@ -171,10 +174,9 @@ const CataloguePicture HELP_PICTURES[] = {
 // catalogue's, then the aura's frames, the largest.
 std::vector<PictureToLoad> startup_pictures(const SDL_Surface* target) {
     std::vector<PictureToLoad> pictures;
-    for (const CataloguePicture& p : BACKGROUNDS)
-        pictures.push_back({p.path, p.window_format ? target : nullptr});
-    for (const CataloguePicture& p : HELP_PICTURES)
-        pictures.push_back({p.path, p.window_format ? target : nullptr});
+    for (const auto* group : {&BACKGROUNDS, &HELP_PICTURES})
+        for (const CataloguePicture& p : *group)
+            pictures.push_back({p.path, p.window_format ? target : nullptr});
     for (const char* stem : {"vignette", "vignette_push", "vignette_shrink"})
         for (int i = 1; i <= 8; ++i)
             pictures.push_back(
@@ -381,9 +383,8 @@ void stop_prefetch() {
 void unload_catalogue() {
     // The decoding thread first: it must be gone before the media layer goes.
     stop_prefetch();
-    for (SurfacePtr* p : {&bg_main_menu, &bg_game, &bg_game_mask, &bg_win, &bg_lose, &bg_curtain,
-                          &instr1, &instr2, &instr3, &instr4, &instr5})
-        p->reset();
+    for (const auto* group : {&BACKGROUNDS, &HELP_PICTURES})
+        for (const CataloguePicture& p : *group) p.picture->reset();
     notes.clear();
     hover_sound.reset();
     click_sound.reset();

@@ -89,12 +89,12 @@ bool driver_asked_for() {
 
 // The audio device, or else SDL's dummy driver, so the game plays on
 // silently on a machine without sound output.
-bool open_audio() {
+void open_audio() {
     StderrCapture noise;
     std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) == 0)
-            return true;
+            return;
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
@@ -107,7 +107,6 @@ bool open_audio() {
         throw StartupError("cannot start even silent audio: " + sdl_reason());
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
         throw StartupError(std::string("cannot start even silent audio: ") + Mix_GetError());
-    return true;
 }
 
 // At most 60 frames per second.
@@ -188,10 +187,7 @@ Program::Program(const StepDone& step_done) {
         if (step_done) step_done(step);
     };
     notefall::init_notefall();
-    assets::check_asset_file(ICON_PATH);
-    media_.icon.reset(IMG_Load(ICON_PATH));
-    if (!media_.icon)
-        throw StartupError(std::string("cannot load ") + ICON_PATH + ": " + IMG_GetError());
+    media_.icon = assets::load_picture(ICON_PATH, nullptr);
     world::init_world();
 
     // Present the window surface through X shared memory rather than a
@@ -218,7 +214,8 @@ Program::Program(const StepDone& step_done) {
     if ((IMG_Init(img_flags) & img_flags) != img_flags)
         throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
     media_.img = true;
-    media_.audio = open_audio();
+    open_audio();
+    media_.audio = true;
     Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
     assets::init_assets();
     done("media layer");

@@ -28,9 +28,36 @@ fail() {
     exit 1
 }
 
-WIDS=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$') ||
-    fail "no window titled Zumbelo"
-WID=${WIDS%%$'\n'*}
+# The game's window into WID.
+find_window() {
+    local wids
+    wids=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$') ||
+        fail "no window titled Zumbelo $1"
+    WID=${wids%%$'\n'*}
+}
+
+# quit WHAT: a quit request ends the game with status 0.
+quit() {
+    kill -TERM "$PID"
+    local status=0
+    wait "$PID" || status=$?
+    [ "$status" = 0 ] || fail "$1 the game ended with status $status"
+}
+
+# one_line PATTERN WHAT: stderr is exactly one line, matching PATTERN.
+one_line() {
+    [ "$(wc -l <"$SHOTS/stderr")" = 1 ] && grep -q "$1" "$SHOTS/stderr" ||
+        fail "$2 it said: $(cat "$SHOTS/stderr")"
+    echo "e2e: $2: $(cat "$SHOTS/stderr")"
+}
+
+# resize W H: as a tiling window manager would.
+resize() {
+    xdotool windowsize --sync "$WID" "$1" "$2" || xdotool windowsize "$WID" "$1" "$2"
+    sleep 1
+}
+
+find_window
 read -r W H < <(xdotool getwindowgeometry --shell "$WID" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
 [ "$W" = 1000 ] && [ "$H" = 800 ] || fail "window is ${W}x${H}, not 1000x800"
 # Read whole before testing: grep -q would cut xprop off mid-output under pipefail.
@@ -70,8 +97,7 @@ changes() {
 }
 
 # Larger: the frame centred and unscaled, with black around it.
-xdotool windowsize --sync "$WID" 1200 900 || xdotool windowsize "$WID" 1200 900
-sleep 1
+resize 1200 900
 region menu-large images/main_menu.jpg 540x300+440+470 540x300+540+520
 corner=$(convert "$SHOTS/menu-large.png" -crop 90x40+0+0 -format '%[fx:maxima]' info:)
 [ "$corner" = 0 ] || fail "no black border around the frame"
@@ -81,8 +107,7 @@ sleep 1
 changes lane-large 110x800+100+50
 
 # Smaller: the frame shrunk to 80 %; "Играть" at its shrunk place.
-xdotool windowsize --sync "$WID" 800 640 || xdotool windowsize "$WID" 800 640
-sleep 1
+resize 800 640
 region menu-small images/main_menu.jpg 432x240+352+376 432x240+352+376 80
 # "Авто" again, off: the game's aura then leaves the map's bottom as it is.
 xdotool mousemove --window "$WID" 160 184 click 1
@@ -93,8 +118,7 @@ changes game-small 800x640+0+0
 region game-small images/background.jpg 800x100+0+520 800x100+0+520 80
 
 # Back to the frame's own size: drawn straight into the window again.
-xdotool windowsize --sync "$WID" 1000 800 || xdotool windowsize "$WID" 1000 800
-sleep 1
+resize 1000 800
 # Below the creatures' hover band and Zindi, the map shows through.
 region game images/background.jpg 1000x180+0+610
 
@@ -107,10 +131,7 @@ xdotool mousemove --window "$WID" 500 300 click 1
 sleep 5
 region menu-again images/main_menu.jpg 540x300+440+470
 
-kill -TERM "$PID"
-status=0
-wait "$PID" || status=$?
-[ "$status" = 0 ] || fail "the game ended with status $status"
+quit ""
 echo "e2e: menu, game in a resized window, lose screen and menu again shown; clean exit"
 
 # No display (none set, or a dead server): one line and status 1, at once.
@@ -119,26 +140,15 @@ for display in "" ":97"; do
     env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$display" timeout 10 "$GAME" \
         2>"$SHOTS/stderr" || status=$?
     [ "$status" = 1 ] || fail "without a display (DISPLAY='$display') the status is $status"
-    lines=$(wc -l <"$SHOTS/stderr")
-    grep -q '^zumbelo: no display: ' "$SHOTS/stderr" && [ "$lines" = 1 ] ||
-        fail "without a display (DISPLAY='$display') it said: $(cat "$SHOTS/stderr")"
+    one_line '^zumbelo: no display: ' "without a display (DISPLAY='$display')"
 done
-echo "e2e: without a display: $(cat "$SHOTS/stderr")"
 
 # An audio driver that fails: one line, then the menu, silently.
 SDL_AUDIODRIVER=nonexistent "$GAME" 2>"$SHOTS/stderr" &
 PID=$!
-WIDS=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$') ||
-    fail "no window without audio"
-WID=${WIDS%%$'\n'*}
+find_window "without audio"
 sleep 1
 region menu-silent images/main_menu.jpg 540x300+440+470
-kill -TERM "$PID"
-status=0
-wait "$PID" || status=$?
-[ "$status" = 0 ] || fail "without audio the game ended with status $status"
-lines=$(wc -l <"$SHOTS/stderr")
-grep -q '^zumbelo: no audio device (.*); playing without sound$' "$SHOTS/stderr" &&
-    [ "$lines" = 1 ] || fail "without audio it said: $(cat "$SHOTS/stderr")"
-echo "e2e: without audio: $(cat "$SHOTS/stderr")"
+quit "without audio"
+one_line '^zumbelo: no audio device (.*); playing without sound$' "without audio"
 

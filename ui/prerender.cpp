@@ -44,10 +44,7 @@ void open_fonts() {
     for (const auto& [key, b] : set_buttons()) sizes.insert(static_cast<int>(b.size * 1.5));
     for (int page = 1; page <= 6; ++page)
         for (const PageText& t : page_texts(page)) sizes.insert(static_cast<int>(t.size));
-    try {
-        for (int size : sizes) open_font(size);
-    } catch (const StartupError&) {
-    }
+    for (int size : sizes) open_font(size);
 }
 
 void start_prerender() {

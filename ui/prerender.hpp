@@ -6,12 +6,12 @@
 
 namespace ui {
 
-// Opens the font at every size the menu and the help pages use. A font that
-// cannot be opened is left for the first frame to report.
+// Opens the font at every size the menu and the help pages use; throws
+// StartupError when it cannot be opened.
 void open_fonts();
 // Renders the menu buttons' labels as they stand now and plans the rest,
-// most wanted first. Call after the buttons are built. A font that cannot be
-// opened is left for the first frame to report, as it would be without this.
+// most wanted first. Call after the buttons are built. A text that cannot be
+// rendered is left for the frame that shows it to report.
 void start_prerender();
 // Renders the next planned text not yet kept; false when none is left.
 bool prerender_next();
