@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "desktop/desktop.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/menu.hpp"
 #include "ui/prerender.hpp"
@@ -57,7 +58,7 @@ double memcpy_floor_ms() {
 }
 
 // One frame as the loop runs it, without pacing or events.
-void frame(shell::Program& program) {
+void frame(desktop::Program& program) {
     shell::update(DT);
     shell::draw();
     program.present();
@@ -66,14 +67,14 @@ void frame(shell::Program& program) {
 // prepare() runs before every timed frame (untimed); the frame itself is timed.
 // After it, the idle work gets what the pacer would leave of a 60 Hz frame,
 // untimed, as in the game.
-Stats time_frames(shell::Program& program, int frames, const std::function<void()>& prepare) {
+Stats time_frames(desktop::Program& program, int frames, const std::function<void()>& prepare) {
     std::vector<double> samples;
     for (int i = 0; i < frames; ++i) {
         if (prepare) prepare();
         auto start = Clock::now();
         frame(program);
         samples.push_back(ms_since(start));
-        shell::spend_idle(start + FRAME_TIME, ui::prerender_next);
+        desktop::spend_idle(start + FRAME_TIME, ui::prerender_next);
     }
     return stats_of(samples);
 }
@@ -108,7 +109,7 @@ SDL_Point middle_of(const std::string& key) {
 // presented frame, each step on stdout as its name, a tab and its ms.
 int report_startup() {
     auto last = Clock::now();
-    return shell::run_program(1, [&](const char* name) {
+    return desktop::run_program(1, [&](const char* name) {
         std::printf("%s\t%.3f\n", name, ms_since(last));
         last = Clock::now();
     });
@@ -144,9 +145,9 @@ struct FirstPages {
 };
 
 FirstPages first_help_pages() {
-    shell::Program program;
+    desktop::Program program;
     shell::running = true;
-    shell::Pacer pacer;
+    desktop::Pacer pacer;
     Clock::time_point paced;
     double frame_ms = 0, worst = 0, worst_interval = 0;
     int frame_number = 0, texts_ready_at = 0;
@@ -237,11 +238,11 @@ double cpu_seconds() {
 }
 
 // The menu through the real pacer: frame intervals and the share of one core.
-void paced_menu(shell::Program& program) {
+void paced_menu(desktop::Program& program) {
     to_menu();
     const int frames = 600;
     std::vector<double> intervals;
-    shell::Pacer pacer;
+    desktop::Pacer pacer;
     auto wall_start = Clock::now();
     double cpu_start = cpu_seconds();
     auto last = Clock::now();
@@ -295,11 +296,9 @@ int main(int argc, char** argv) {
         startups.push_back(total);
     }
 
-    // The frames with the memory functions the game runs with.
-    shell::keep_big_blocks_in_huge_pages();
     try {
         const FirstPages first_pages = first_help_pages();
-        shell::Program program;
+        desktop::Program program;
         double floor = memcpy_floor_ms();
         const int N = 600;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/common.hpp"
+#include "base/common.hpp"
 
 namespace notefall {
 

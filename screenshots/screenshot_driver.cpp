@@ -14,7 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/shell.hpp"
+#include "desktop/desktop.hpp"
+#include "shell/shell.hpp"
 #include "tests/steering_player.hpp"
 #include "ui/menu.hpp"
 #include "world/characters.hpp"
@@ -88,7 +89,7 @@ public:
 
 private:
     std::filesystem::path out_;
-    shell::Program program_;
+    desktop::Program program_;
     shell::FrameIo io_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "main/shell.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 
@@ -191,9 +191,9 @@ protected:
     void SetUp() override {
         canvas.reset(SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888));
         SDL_FillRect(canvas.get(), nullptr, 0xff000000);
-        shell::screen = canvas.get();
+        base::screen = canvas.get();
     }
-    void TearDown() override { shell::screen = nullptr; }
+    void TearDown() override { base::screen = nullptr; }
 
     Uint32 pixel(int x, int y) const {
         return static_cast<const Uint32*>(canvas->pixels)[y * canvas->pitch / 4 + x];

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "main/common.hpp"
+#include "base/common.hpp"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "main/assets.hpp"
+#include "base/assets.hpp"
 #include "world/swarm.hpp"
 
 namespace {

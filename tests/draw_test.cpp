@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "main/shell.hpp"
+#include "shell/shell.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -81,7 +81,7 @@ using test_support::plain_text;
 class DrawTest : public ::testing::Test {
 protected:
     test_support::ProgramState state;
-    SDL_Surface* frame = shell::screen;
+    SDL_Surface* frame = base::screen;
 };
 
 // Pixel formats a window may have: blended in place, and (RGBA) by layers.
@@ -110,7 +110,7 @@ TEST_F(DrawTest, TextMatchesFiveBlitsOfTheTwoRenderings) {
     };
     for (Uint32 format : FORMATS) {
         SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, format));
-        shell::screen = target.get();
+        base::screen = target.get();
         for (Case c : cases) {
             SCOPED_TRACE(testing::Message() << SDL_GetPixelFormatName(format) << " " << c.text);
             if (!std::isnan(c.left)) {
@@ -132,7 +132,7 @@ TEST_F(DrawTest, TextMatchesFiveBlitsOfTheTwoRenderings) {
             EXPECT_LE(max_difference(target.get(), plain.get()), 2);
         }
     }
-    shell::screen = frame;
+    base::screen = frame;
 }
 
 TEST_F(DrawTest, LineBoxIsCentredOnXWithItsBottomOnY) {
@@ -275,7 +275,7 @@ TEST_F(MissingFontTest, FirstTextThrowsNamingTheFile) {
     try {
         ui::draw_outlined_text("Играть", 30, ui::WHITE, ui::BLACK, {200, 100});
         FAIL() << "no error";
-    } catch (const StartupError& e) {
+    } catch (const GameFileError& e) {
         const std::string prefix = "cannot load fonts/wellwaitfree.ttf: ";
         std::string message = e.what();
         EXPECT_EQ(message.substr(0, prefix.size()), prefix);

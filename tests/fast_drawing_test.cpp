@@ -128,7 +128,7 @@ TEST_F(FastDrawingTest, BlitGivesTheSdlBlitsPixels) {
                 SurfacePtr fast = make_surface(320, 200, format);
                 fill_pattern(fast.get(), at.x);
                 SurfacePtr plain = copy_of(fast.get());
-                ui::blit(c.picture, fast.get(), at.x, at.y);
+                base::blit(c.picture, fast.get(), at.x, at.y);
                 SDL_Rect place{at.x, at.y, 0, 0};
                 SDL_BlitSurface(c.picture, nullptr, plain.get(), &place);
                 ASSERT_LE(max_difference(fast.get(), plain.get()), 2);
@@ -144,7 +144,7 @@ TEST_F(FastDrawingTest, BlitKeepsToTheClipRectangle) {
         const SDL_Rect clip{30, 20, 90, 70};
         SDL_SetClipRect(fast.get(), &clip);
         SDL_SetClipRect(plain.get(), &clip);
-        ui::blit(picture.get(), fast.get(), 10, 5);
+        base::blit(picture.get(), fast.get(), 10, 5);
         SDL_Rect place{10, 5, 0, 0};
         SDL_BlitSurface(picture.get(), nullptr, plain.get(), &place);
         EXPECT_LE(max_difference(fast.get(), plain.get()), 2) << SDL_GetPixelFormatName(format);
@@ -210,7 +210,7 @@ TEST_F(FastDrawingTest, OutlinedTextMatchesFiveBlitsAnywhere) {
             SurfacePtr fast = make_surface(WIDTH, HEIGHT, format);
             fill_pattern(fast.get(), 7);
             SurfacePtr plain = copy_of(fast.get());
-            shell::screen = fast.get();
+            base::screen = fast.get();
             // Twice: the second from the kept rendering.
             for (int pass = 0; pass < 2; ++pass) {
                 SurfacePtr before = copy_of(fast.get());
@@ -228,7 +228,7 @@ TEST_F(FastDrawingTest, OutlinedTextMatchesFiveBlitsAnywhere) {
 class FastDrawingHelpTest : public FastDrawingTest {
 protected:
     void SetUp() override {
-        SDL_Surface* frame = shell::screen;
+        SDL_Surface* frame = base::screen;
         for (int i = 0; i < 5; ++i)
             *pictures_[i] =
                 assets::load_picture("images/instruction" + std::to_string(i + 1) + ".jpg", frame);
@@ -267,15 +267,15 @@ TEST_F(FastDrawingHelpTest, EveryPageMatchesItsPlainSteps) {
     for (int page = 1; page <= 6; ++page) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         ui::instruction_page = page;
-        fill_pattern(shell::screen, page);
-        SurfacePtr plain = copy_of(shell::screen);
+        fill_pattern(base::screen, page);
+        SurfacePtr plain = copy_of(base::screen);
         // The second and third frames come from what the first one kept.
         for (int frame = 0; frame < 3; ++frame) {
-            fill_pattern(shell::screen, page);
+            fill_pattern(base::screen, page);
             ui::draw_instruction();
         }
         plain_overlay(plain.get());
-        ASSERT_LE(max_difference(shell::screen, plain.get()), 2);
+        ASSERT_LE(max_difference(base::screen, plain.get()), 2);
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(FastDrawingHelpTest, AKeptOverlayIsRedrawnWhenAnythingItShowsChanges) {
         ui::init_menu();
         ui::show_instruction = true;
         SetUp();
-        SDL_Surface* frame = shell::screen;
+        SDL_Surface* frame = base::screen;
         fill_pattern(frame, 11);
         ui::draw_instruction();
         fill_pattern(frame, 11);
@@ -317,9 +317,9 @@ TEST_F(FastDrawingHelpTest, AKeptOverlayIsRedrawnWhenAnythingItShowsChanges) {
         ui::draw_instruction();
 
         SurfacePtr fresh = copy_of(under.get());
-        shell::screen = fresh.get();
+        base::screen = fresh.get();
         ui::draw_instruction();
-        shell::screen = frame;
+        base::screen = frame;
         ASSERT_TRUE(same_pixels(frame, fresh.get()));
     }
 }
@@ -403,7 +403,7 @@ TEST_F(FastDrawingCatalogueTest, AMissingAuraPictureFailsOnlyWhenAskedFor) {
         std::string expected;
         try {
             assets::load_picture(path, nullptr);
-        } catch (const StartupError& e) {
+        } catch (const GameFileError& e) {
             expected = e.what();
         }
         ASSERT_NE(expected.find(path), std::string::npos) << expected;
@@ -413,7 +413,7 @@ TEST_F(FastDrawingCatalogueTest, AMissingAuraPictureFailsOnlyWhenAskedFor) {
                 try {
                     assets::shared_picture(path);
                     ADD_FAILURE() << "no error for " << path;
-                } catch (const StartupError& e) {
+                } catch (const GameFileError& e) {
                     EXPECT_EQ(e.what(), expected);
                 }
             } else {
@@ -518,7 +518,7 @@ TEST_F(FastDrawingCatalogueTest, TheFirstMissingPictureInCatalogueOrderIsTheOneR
         try {
             assets::load_catalogue(nullptr);
             ADD_FAILURE() << "the catalogue loaded";
-        } catch (const StartupError& e) {
+        } catch (const GameFileError& e) {
             EXPECT_NE(std::string(e.what()).find("images/" + missing.front()), std::string::npos)
                 << e.what();
         }

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "base/files.hpp"
+#include "desktop/desktop.hpp"
+#include "shell/shell.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
 #include "world/swarm.hpp"
@@ -190,7 +192,7 @@ public:
                 break;
             case Damage::Huge:
                 std::ofstream(file, std::ios::binary);
-                fs::resize_file(file, assets::MAX_ASSET_BYTES + 1);  // sparse
+                fs::resize_file(file, base::MAX_GAME_FILE_BYTES + 1);  // sparse
                 break;
             case Damage::LinkLoop:
                 fs::create_symlink(file.filename(), file);
@@ -243,7 +245,7 @@ void use_dummy_drivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
-bool names(const StartupError& error, const std::string& path) {
+bool names(const GameFileError& error, const std::string& path) {
     return std::string(error.what()).find(path) != std::string::npos;
 }
 
@@ -272,7 +274,7 @@ TEST(FaultFiles, EveryAssetFileIsATenthOfTheSizeLimitAtMost) {
     for (const char* folder : ASSET_FOLDERS)
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             SCOPED_TRACE(entry.path().string());
-            EXPECT_LE(fs::file_size(entry.path()) * 10, std::uintmax_t(assets::MAX_ASSET_BYTES));
+            EXPECT_LE(fs::file_size(entry.path()) * 10, std::uintmax_t(base::MAX_GAME_FILE_BYTES));
         }
 }
 
@@ -289,12 +291,12 @@ TEST(Fault, StartUpFilesEndTheStartUp) {
         SCOPED_TRACE(path + " " + kind.name);
         Broken broken(folder, path, kind.damage);
         try {
-            shell::Program program;
+            desktop::Program program;
             ADD_FAILURE() << "start-up went through";
-        } catch (const StartupError& error) {
+        } catch (const GameFileError& error) {
             EXPECT_TRUE(names(error, path)) << error.what();
         }
-        EXPECT_EQ(shell::screen, nullptr) << "the half-made start-up was not released";
+        EXPECT_EQ(base::screen, nullptr) << "the half-made start-up was not released";
     }
 }
 
@@ -307,7 +309,7 @@ TEST(Fault, RefusalsSayWhy) {
         Damage damage;
         std::string reason;
     };
-    const long limit = assets::MAX_ASSET_BYTES;
+    const long limit = base::MAX_GAME_FILE_BYTES;
     std::vector<Case> cases = {
         {Damage::Missing,
          "No such file or directory (the game reads images/, sounds/ and fonts/ from the "
@@ -328,9 +330,9 @@ TEST(Fault, RefusalsSayWhy) {
             Broken broken(folder, path, c.damage);
             ui::init_draw();  // no font kept from earlier tests
             try {
-                shell::Program program;
+                desktop::Program program;
                 ADD_FAILURE() << "start-up went through";
-            } catch (const StartupError& error) {
+            } catch (const GameFileError& error) {
                 EXPECT_EQ(std::string(error.what()),
                           "cannot load " + std::string(path) + ": " + c.reason)
                     << "or at least: " << c.reason;
@@ -347,9 +349,9 @@ TEST(Fault, FontWithoutCyrillicEndsTheStartUp) {
     Broken broken(folder, ui::FONT_PATH, Damage::NoCyrillic);
     ui::init_draw();
     try {
-        shell::Program program;
+        desktop::Program program;
         ADD_FAILURE() << "start-up went through";
-    } catch (const StartupError& error) {
+    } catch (const GameFileError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "cannot use fonts/wellwaitfree.ttf: has no Cyrillic letters, which the "
                   "game's Russian texts need");
@@ -360,7 +362,7 @@ TEST(Fault, FontWithoutCyrillicEndsTheStartUp) {
 // the game's start throws when one of its pictures cannot be had.
 void start_a_game() {
     const SDL_Rect play = ui::button("PLAY").collision;
-    ui::on_mouse_down(SDL_BUTTON_LEFT, {play.x + play.w / 2, play.y + play.h / 2});
+    shell::on_mouse_down(SDL_BUTTON_LEFT, {play.x + play.w / 2, play.y + play.h / 2});
     for (int frame = 0; frame < 100 && shell::game_state == "Menu"; ++frame) {
         shell::update(0.25);
         shell::draw();
@@ -377,14 +379,14 @@ TEST(Fault, GameFilesEndTheGameStart) {
         std::vector<std::unique_ptr<Broken>> all_missing;
         for (const GameFile& file : files)
             all_missing.push_back(std::make_unique<Broken>(folder, file.path, Damage::Missing));
-        shell::Program program;
+        desktop::Program program;
         for (int frame = 0; frame < 3; ++frame) {
             shell::update(1.0 / 60);
             shell::draw();
         }
     }
 
-    shell::Program program;
+    desktop::Program program;
     start_a_game();
     ASSERT_EQ(shell::game_state, "Game") << "a game starts when every file is there";
     ASSERT_TRUE(world::zindi && world::munchbugs);
@@ -401,7 +403,7 @@ TEST(Fault, GameFilesEndTheGameStart) {
             try {
                 start_a_game();
                 ADD_FAILURE() << "the game started";
-            } catch (const StartupError& error) {
+            } catch (const GameFileError& error) {
                 EXPECT_TRUE(names(error, file.path)) << error.what();
             }
         }
@@ -413,7 +415,7 @@ TEST(Fault, GameFilesEndTheGameStart) {
 // The program with its own frame loop, ended after three frames; in a death
 // test's child, which takes its run folder along when it exits.
 [[noreturn]] void run_program_and_exit(RunFolder& folder) {
-    const int status = shell::run_program(3);
+    const int status = desktop::run_program(3);
     folder.remove();
     std::exit(status);
 }

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "tests/steering_player.hpp"
 #include "ui/menu.hpp"

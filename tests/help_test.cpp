@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "shell/shell.hpp"
 #include "test_support.hpp"
 #include "ui/menu.hpp"
 
@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override { assets::instr1.reset(); }
     test_support::ProgramState state;
-    SDL_Surface* frame = shell::screen;
+    SDL_Surface* frame = base::screen;
 };
 
 TEST_F(HelpDrawTest, PanelWhitensFromX400Only) {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/assets.hpp"
+#include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "test_support.hpp"
 #include "world/characters.hpp"
@@ -232,7 +232,7 @@ TEST_F(MenuTest, MouseDownByStateCurtainAndOverlay) {
         world::zindi = shell::game_state == "Game" ? standing_zindi() : nullptr;
         forget_sounds();
 
-        ui::on_mouse_down(c.button, c.point);
+        shell::on_mouse_down(c.button, c.point);
 
         EXPECT_EQ(clicked_sound(), c.click_sound);
         EXPECT_FALSE(hovered_sound());
@@ -251,54 +251,54 @@ TEST_F(MenuTest, GameClicksAlternatelyStopAndReleaseZindi) {
     shell::game_state = "Game";
     world::zindi = standing_zindi();
     for (bool expected : {true, false, true}) {
-        ui::on_mouse_down(SDL_BUTTON_LEFT, NOWHERE);
+        shell::on_mouse_down(SDL_BUTTON_LEFT, NOWHERE);
         EXPECT_EQ(world::zindi->moving, expected);
     }
 }
 
 TEST_F(MenuTest, EasyModeTextMovesItsRectangle) {
-    ui::on_mouse_down(SDL_BUTTON_LEFT, EASY);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, EASY);
     EXPECT_EQ(notefall::easy_add, 10);
     EXPECT_EQ(ui::button("EASY_MODE").text, "Проще (вкл)");
     EXPECT_EQ(ui::button("EASY_MODE").collision.x, 63);
 
     forget_sounds();
-    ui::on_mouse_down(SDL_BUTTON_LEFT, {55, 180});  // left of the shorter rectangle
+    shell::on_mouse_down(SDL_BUTTON_LEFT, {55, 180});  // left of the shorter rectangle
     EXPECT_EQ(notefall::easy_add, 10);
     EXPECT_FALSE(clicked_sound());
 
-    ui::on_mouse_down(SDL_BUTTON_LEFT, EASY);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, EASY);
     EXPECT_EQ(notefall::easy_add, 0);
     EXPECT_EQ(ui::button("EASY_MODE").text, "Проще (выкл)");
-    ui::on_mouse_down(SDL_BUTTON_LEFT, {55, 180});
+    shell::on_mouse_down(SDL_BUTTON_LEFT, {55, 180});
     EXPECT_EQ(notefall::easy_add, 10);
 }
 
 TEST_F(MenuTest, AutoplayAndOneKeyToggles) {
-    ui::on_mouse_down(SDL_BUTTON_LEFT, AUTO);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, AUTO);
     EXPECT_TRUE(ui::autoplay);
     EXPECT_EQ(ui::button("AUTO_PLAY").text, "Авто (вкл)");
     EXPECT_FALSE(notefall::note_lines.empty());  // the whole melody, laid anew
 
     // One-key mode switches autoplay off and empties the engine.
-    ui::on_mouse_down(SDL_BUTTON_LEFT, ONE_KEY);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, ONE_KEY);
     EXPECT_FALSE(ui::autoplay);
     EXPECT_EQ(ui::button("AUTO_PLAY").text, "Авто (выкл)");
     EXPECT_TRUE(notefall::note_lines.empty());
     EXPECT_TRUE(notefall::one_key_mode);
     EXPECT_EQ(ui::button("ONE_KEY").text, "Одинарный (вкл)");
 
-    ui::on_mouse_down(SDL_BUTTON_LEFT, AUTO);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, AUTO);
     EXPECT_TRUE(ui::autoplay);
     EXPECT_TRUE(notefall::one_key_mode);
     EXPECT_FALSE(notefall::note_lines.empty());
 
-    ui::on_mouse_down(SDL_BUTTON_LEFT, AUTO);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, AUTO);
     EXPECT_FALSE(ui::autoplay);
     EXPECT_EQ(ui::button("AUTO_PLAY").text, "Авто (выкл)");
     EXPECT_TRUE(notefall::note_lines.empty());
 
-    ui::on_mouse_down(SDL_BUTTON_LEFT, ONE_KEY);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, ONE_KEY);
     EXPECT_FALSE(notefall::one_key_mode);
     EXPECT_EQ(ui::button("ONE_KEY").text, "Одинарный (выкл)");
 }
@@ -318,7 +318,7 @@ TEST_F(MenuTest, VolumeStepsStayWithinZeroToOne) {
                      << c.volume << (c.point.x == LOUDER.x ? " louder" : " quieter"));
         assets::volume = c.volume;
         forget_sounds();
-        ui::on_mouse_down(SDL_BUTTON_LEFT, c.point);
+        shell::on_mouse_down(SDL_BUTTON_LEFT, c.point);
         EXPECT_NEAR(assets::volume, c.volume_after, 1e-9);
         EXPECT_EQ(Mix_VolumeMusic(-1), std::lround(assets::volume * MIX_MAX_VOLUME));
         // The click sounds at the volume from before the press.
@@ -327,7 +327,7 @@ TEST_F(MenuTest, VolumeStepsStayWithinZeroToOne) {
     // Five steps from the start land exactly on full volume and on silence.
     for (const auto& [point, end] : {std::pair{LOUDER, 1.0}, std::pair{QUIETER, 0.0}}) {
         assets::volume = 0.5;
-        for (int i = 0; i < 5; ++i) ui::on_mouse_down(SDL_BUTTON_LEFT, point);
+        for (int i = 0; i < 5; ++i) shell::on_mouse_down(SDL_BUTTON_LEFT, point);
         EXPECT_EQ(assets::volume, end);
         EXPECT_EQ(Mix_VolumeMusic(-1), std::lround(end * MIX_MAX_VOLUME));
     }
@@ -349,7 +349,7 @@ TEST_F(MenuTest, HoverLightsOnEntryWithOneSound) {
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << s.to.x << ", " << s.to.y);
         forget_sounds();
-        ui::on_mouse_move(s.to);
+        shell::on_mouse_move(s.to);
         EXPECT_EQ(hovered_sound(), s.sound);
         EXPECT_FALSE(clicked_sound());
         EXPECT_EQ(ui::mouse_pos.x, s.to.x);
@@ -360,26 +360,26 @@ TEST_F(MenuTest, HoverLightsOnEntryWithOneSound) {
 }
 
 TEST_F(MenuTest, PageButtonsLightOnlyWithTheHelpShown) {
-    ui::on_mouse_move(NEXT);
+    shell::on_mouse_move(NEXT);
     EXPECT_FALSE(ui::button("NEXT_PAGE").hover);
     ui::show_instruction = true;
-    ui::on_mouse_move(NEXT);
+    shell::on_mouse_move(NEXT);
     EXPECT_TRUE(ui::button("NEXT_PAGE").hover);
     EXPECT_TRUE(hovered_sound());
     // Hidden again: the lighting stays as it was.
     ui::show_instruction = false;
-    ui::on_mouse_move(NOWHERE);
+    shell::on_mouse_move(NOWHERE);
     EXPECT_TRUE(ui::button("NEXT_PAGE").hover);
 }
 
 TEST_F(MenuTest, HoverFreezesOutsideTheMenu) {
-    ui::on_mouse_move(PLAY);
+    shell::on_mouse_move(PLAY);
     ASSERT_TRUE(ui::button("PLAY").hover);
     for (const char* state : {"Game", "Win", "Lose"}) {
         SCOPED_TRACE(state);
         shell::game_state = state;
         forget_sounds();
-        ui::on_mouse_move(EASY);
+        shell::on_mouse_move(EASY);
         EXPECT_EQ(ui::mouse_pos.x, EASY.x);
         EXPECT_EQ(ui::mouse_pos.y, EASY.y);
         EXPECT_TRUE(ui::button("PLAY").hover);
@@ -387,21 +387,21 @@ TEST_F(MenuTest, HoverFreezesOutsideTheMenu) {
         EXPECT_FALSE(hovered_sound());
     }
     shell::game_state = "Menu";
-    ui::on_mouse_move(EASY);
+    shell::on_mouse_move(EASY);
     EXPECT_FALSE(ui::button("PLAY").hover);
     EXPECT_TRUE(ui::button("EASY_MODE").hover);
 }
 
 TEST_F(MenuTest, PagingThroughEveryPage) {
-    ui::on_mouse_down(SDL_BUTTON_LEFT, HELP);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, HELP);
     ASSERT_TRUE(ui::show_instruction);
     EXPECT_EQ(ui::instruction_page, 1);
     for (int expected : {2, 3, 4, 5, 6, 6}) {
-        ui::on_mouse_down(SDL_BUTTON_LEFT, NEXT);
+        shell::on_mouse_down(SDL_BUTTON_LEFT, NEXT);
         EXPECT_EQ(ui::instruction_page, expected);
     }
     for (int expected : {5, 4, 3, 2, 1, 1}) {
-        ui::on_mouse_down(SDL_BUTTON_LEFT, PREVIOUS);
+        shell::on_mouse_down(SDL_BUTTON_LEFT, PREVIOUS);
         EXPECT_EQ(ui::instruction_page, expected);
     }
 }
@@ -409,8 +409,8 @@ TEST_F(MenuTest, PagingThroughEveryPage) {
 TEST_F(MenuTest, WithoutSoundsLoadedHandlersStillWork) {
     assets::hover_sound.reset();
     assets::click_sound.reset();
-    ui::on_mouse_move(PLAY);
-    ui::on_mouse_down(SDL_BUTTON_LEFT, PLAY);
+    shell::on_mouse_move(PLAY);
+    shell::on_mouse_down(SDL_BUTTON_LEFT, PLAY);
     EXPECT_TRUE(ui::button("PLAY").hover);
     EXPECT_EQ(shell::curtain_direction, -1);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/assets.hpp"
+#include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 
 namespace {

@@ -6,7 +6,8 @@
 
 #include <chrono>
 
-#include "main/shell.hpp"
+#include "desktop/desktop.hpp"
+#include "shell/shell.hpp"
 #include "test_support.hpp"
 #include "ui/draw.hpp"
 #include "ui/help.hpp"
@@ -63,7 +64,7 @@ TEST_F(PrerenderTest, PageTextsAreWhatThePageDraws) {
         const std::size_t kept = ui::kept_texts();
         ui::instruction_page = page;
         // Under it something no earlier overlay was kept over.
-        SDL_FillRect(shell::screen, nullptr, 0x123400u + Uint32(page));
+        SDL_FillRect(base::screen, nullptr, 0x123400u + Uint32(page));
         ui::draw_instruction();
         EXPECT_EQ(ui::kept_texts(), kept + ui::instruction_buttons.size());
     }
@@ -84,21 +85,21 @@ TEST(IdleTimeTest, StepsRunOnlyWhileTheFrameIsNotYetDue) {
         {"no work", hours(1), 0, 1},
         {"due now", milliseconds(0), 3, 0},
         {"already late", -milliseconds(5), 3, 0},
-        {"less than the margin left", shell::IDLE_MARGIN / 2, 3, 0},
+        {"less than the margin left", desktop::IDLE_MARGIN / 2, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int calls = 0;
-        shell::spend_idle(std::chrono::steady_clock::now() + c.until_due,
+        desktop::spend_idle(std::chrono::steady_clock::now() + c.until_due,
                           [&] { return ++calls <= c.work; });
         EXPECT_EQ(calls, c.calls);
     }
-    shell::spend_idle(std::chrono::steady_clock::now() + hours(1), nullptr);  // no step: nothing
+    desktop::spend_idle(std::chrono::steady_clock::now() + hours(1), nullptr);  // no step: nothing
 }
 
 TEST(IdleTimeTest, ThePacersFirstFrameDoesNotWait) {
     SDL_InitSubSystem(SDL_INIT_TIMER);
-    shell::Pacer pacer;
+    desktop::Pacer pacer;
     int calls = 0;
     // A 60 Hz wait would give 0.016 or 0.017.
     EXPECT_LT(pacer.tick([&] { return ++calls, true; }), 0.010);

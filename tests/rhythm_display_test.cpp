@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "main/shell.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "test_support.hpp"
 #include "world/characters.hpp"
@@ -51,7 +51,7 @@ protected:
         notefall::playing_now = true;  // no hints unless a case asks for them
     }
     test_support::ProgramState state;
-    SDL_Surface* frame = shell::screen;
+    SDL_Surface* frame = base::screen;
 };
 
 TEST_F(RhythmDisplayTest, PlacesTheEngineInTheMenuAndBesideZindi) {
@@ -69,7 +69,7 @@ TEST_F(RhythmDisplayTest, PlacesTheEngineInTheMenuAndBesideZindi) {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.zindi.x);
         shell::game_state = c.state;
         if (shell::game_state == "Game") world::zindi = zindi_at(c.zindi.x, c.zindi.y);
-        ui::draw_notefall();
+        ui::draw_notefall(world::zindi ? std::optional<Point>(world::zindi->get_position()) : std::nullopt);
         EXPECT_DOUBLE_EQ(notefall::init_x, c.init_x);
         EXPECT_DOUBLE_EQ(notefall::init_y, c.init_y);
         EXPECT_DOUBLE_EQ(notefall::bar_x, c.bar_x);

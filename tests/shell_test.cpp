@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -416,8 +417,8 @@ TEST_F(ShellTest, TheWorldMovesUnderTheCurtainWhileTheEngineWaits) {
 // Menu frames repaint only what the last menu frame drew over the
 // background; each must equal the whole menu drawn from scratch.
 TEST_F(ShellTest, MenuFramesDrawnOverTheLastOneMatchAWholeRedraw) {
-    assets::bg_main_menu = assets::load_picture("images/main_menu.jpg", shell::screen);
-    assets::instr2 = assets::load_picture("images/instruction2.jpg", shell::screen);
+    assets::bg_main_menu = assets::load_picture("images/main_menu.jpg", base::screen);
+    assets::instr2 = assets::load_picture("images/instruction2.jpg", base::screen);
     const SDL_Point play{200, 70}, easy{200, 185}, help{200, 430}, next{900, 780},
         one_key{200, 285};
     struct Step {
@@ -426,19 +427,19 @@ TEST_F(ShellTest, MenuFramesDrawnOverTheLastOneMatchAWholeRedraw) {
     };
     const Step steps[] = {
         {"rest", [] {}},
-        {"hover PLAY", [&] { ui::on_mouse_move(play); }},
+        {"hover PLAY", [&] { shell::on_mouse_move(play); }},
         {"leave PLAY",
          [] {
-             ui::on_mouse_move({700, 700});
+             shell::on_mouse_move({700, 700});
          }},
-        {"easier mode", [&] { ui::on_mouse_down(1, easy); }},
-        {"open help", [&] { ui::on_mouse_down(1, help); }},
-        {"next page", [&] { ui::on_mouse_down(1, next); }},
-        {"hover next", [&] { ui::on_mouse_move(next); }},
+        {"easier mode", [&] { shell::on_mouse_down(1, easy); }},
+        {"open help", [&] { shell::on_mouse_down(1, help); }},
+        {"next page", [&] { shell::on_mouse_down(1, next); }},
+        {"hover next", [&] { shell::on_mouse_move(next); }},
         {"practice press", [] { shell::on_key_down(SDL_SCANCODE_A); }},
         {"practice release", [] { shell::on_key_up(SDL_SCANCODE_A); }},
-        {"close help", [&] { ui::on_mouse_down(1, help); }},
-        {"one-key mode", [&] { ui::on_mouse_down(1, one_key); }},
+        {"close help", [&] { shell::on_mouse_down(1, help); }},
+        {"one-key mode", [&] { shell::on_mouse_down(1, one_key); }},
         {"curtain",
          [] {
              shell::curtain_direction = 1;
@@ -446,8 +447,8 @@ TEST_F(ShellTest, MenuFramesDrawnOverTheLastOneMatchAWholeRedraw) {
          }},
         {"curtain gone", [] {}},
     };
-    const size_t bytes = static_cast<size_t>(shell::screen->pitch) * shell::screen->h;
-    const auto* pixels = static_cast<const Uint8*>(shell::screen->pixels);
+    const size_t bytes = static_cast<size_t>(base::screen->pitch) * base::screen->h;
+    const auto* pixels = static_cast<const Uint8*>(base::screen->pixels);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();

@@ -16,8 +16,9 @@
 #include <sstream>
 #include <string>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "desktop/desktop.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/menu.hpp"
 #include "world/swarm.hpp"
@@ -160,7 +161,7 @@ std::string random_event(Random& random, double escape_chance) {
     }
     if (roll < 78) {
         const SDL_Point p = random_point(random);
-        ui::on_mouse_move(p);
+        shell::on_mouse_move(p);
         return "move " + describe(p);
     }
     const int roll_button = random.below(10);
@@ -168,7 +169,7 @@ std::string random_event(Random& random, double escape_chance) {
                        : roll_button < 9 ? SDL_BUTTON_MIDDLE
                                          : SDL_BUTTON_RIGHT;
     const SDL_Point p = random_point(random);
-    ui::on_mouse_down(button, p);
+    shell::on_mouse_down(button, p);
     return "click " + std::to_string(button) + " " + describe(p);
 }
 
@@ -262,7 +263,7 @@ TEST(Soak, RandomPlayKeepsEveryRule) {
                 static_cast<unsigned long long>(settings.seed));
     std::fflush(stdout);
 
-    shell::Program program;
+    desktop::Program program;
     seed_the_games_draws(settings.seed);
     Random random(settings.seed);
     Tally tally;
@@ -315,9 +316,9 @@ TEST(Soak, RandomPlayKeepsEveryRule) {
             const double escape = shell::game_state == "Game" ? escape_chance : 0.05;
             for (int i = 0; i < events; ++i) inputs += " " + random_event(random, escape) + ";";
             if (shepherd && shell::game_state == "Game") {
-                if (!world::zindi->moving) ui::on_mouse_down(SDL_BUTTON_LEFT, ui::mouse_pos);
+                if (!world::zindi->moving) shell::on_mouse_down(SDL_BUTTON_LEFT, ui::mouse_pos);
                 const SDL_Point target = shepherd_pointer();
-                ui::on_mouse_move(target);
+                shell::on_mouse_move(target);
                 inputs += " lead to " + describe(target) + ";";
             }
             problem += broken_invariants();
@@ -354,7 +355,7 @@ long resident_bytes() {
 
 void click(const std::string& button_key) {
     const SDL_Rect r = ui::button(button_key).collision;
-    ui::on_mouse_down(SDL_BUTTON_LEFT, {r.x + r.w / 2, r.y + r.h / 2});
+    shell::on_mouse_down(SDL_BUTTON_LEFT, {r.x + r.w / 2, r.y + r.h / 2});
 }
 
 // Frames of dt seconds, each drawn, until the curtain is at rest again.
@@ -374,10 +375,10 @@ void play_one_game(bool with_autoplay) {
     click("PLAY");
     frames_until_curtain_rests(DT);
     ASSERT_EQ(shell::game_state, "Game");
-    ui::on_mouse_down(SDL_BUTTON_LEFT, {10, 10});  // Zindi walks
+    shell::on_mouse_down(SDL_BUTTON_LEFT, {10, 10});  // Zindi walks
     int step = 0;
     while (shell::game_state == "Game" && world::time_left > 118) {
-        ui::on_mouse_move({(step * 37) % WIDTH, (step * 53) % HEIGHT});
+        shell::on_mouse_move({(step * 37) % WIDTH, (step * 53) % HEIGHT});
         const SDL_Scancode key = LANE_KEYS[step % 3];
         shell::on_key_down(key);
         shell::update(DT);
@@ -388,14 +389,14 @@ void play_one_game(bool with_autoplay) {
     shell::on_key_down(SDL_SCANCODE_ESCAPE);
     frames_until_curtain_rests(DT);
     ASSERT_TRUE(shell::game_state == "Lose" || shell::game_state == "Win") << shell::game_state;
-    ui::on_mouse_down(SDL_BUTTON_LEFT, {500, 400});
+    shell::on_mouse_down(SDL_BUTTON_LEFT, {500, 400});
     frames_until_curtain_rests(DT);
     ASSERT_EQ(shell::game_state, "Menu");
 }
 
 TEST(Soak, TwentyGames) {
     use_dummy_drivers();
-    shell::Program program;
+    desktop::Program program;
     SoakSettings settings;
     ASSERT_NO_THROW(settings = soak_settings()) << "ZUMBELO_SOAK_SEED";
     std::printf("twenty games: seed %llu\n", static_cast<unsigned long long>(settings.seed));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main/assets.hpp"
+#include "base/assets.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -132,7 +132,7 @@ TEST_F(SoundTest, MissingSoundNamesTheFile) {
     try {
         assets::Sound missing("sounds/no_such_note.ogg");
         FAIL() << "expected a start-up error";
-    } catch (const StartupError& e) {
+    } catch (const GameFileError& e) {
         EXPECT_NE(std::string(e.what()).find("sounds/no_such_note.ogg"), std::string::npos);
     }
 }

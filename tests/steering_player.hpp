@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "main/common.hpp"
+#include "base/common.hpp"
 #include "world/characters.hpp"
 
 namespace steering {

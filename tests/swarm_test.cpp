@@ -4,12 +4,19 @@
 
 #include <cmath>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/menu.hpp"
 
 namespace {
+
+// The world's step as the shell runs it: a game that should end starts the
+// curtain.
+void check_game_progress(double dt) {
+    if (world::check_game_progress(dt)) shell::down_curtain();
+}
+
 
 using world::Animation;
 using world::Animator;
@@ -141,7 +148,7 @@ TEST_F(SwarmTest, TimeUpEndsTheGameUnlessEveryCreatureIsBeingLedOut) {
         swarm().clear();
         for (Point at : c.creatures) swarm().push_back(munchbug_at(at));
         world::time_left = -0.004;
-        world::check_game_progress(FRAME);
+        check_game_progress(FRAME);
         EXPECT_EQ(shell::curtain_direction, c.curtain ? -1 : 0);
         EXPECT_DOUBLE_EQ(world::time_left, -0.004);  // the clock has stopped
         EXPECT_FALSE(world::is_win);
@@ -165,7 +172,7 @@ TEST_F(SwarmTest, AnEmptyListWins) {
         shell::curtain_direction = c.curtain_before;
         world::is_win = false;
         world::time_left = c.time_left;
-        world::check_game_progress(FRAME);
+        check_game_progress(FRAME);
         EXPECT_TRUE(world::is_win);
         EXPECT_EQ(shell::curtain_direction, -1);
     }
@@ -214,7 +221,7 @@ TEST_F(SwarmTest, ClockAndWaves) {
         SCOPED_TRACE(c.name);
         swarm().resize(1, munchbug_at({100, 150}));
         world::time_left = c.start;
-        world::check_game_progress(c.dt);
+        check_game_progress(c.dt);
         EXPECT_EQ(swarm().size(), c.wave ? 11u : 1u);
         EXPECT_NEAR(world::time_left, c.start - c.dt - (c.wave ? 1 : 0), 1e-9);
     }
@@ -225,7 +232,7 @@ TEST_F(SwarmTest, ClockShows140ForOneFrame) {
     world::time_left = 141.005;
     std::vector<int> shown;
     for (int i = 0; i < 4; ++i) {
-        world::check_game_progress(FRAME);
+        check_game_progress(FRAME);
         shown.push_back(static_cast<int>(world::time_left));
     }
     EXPECT_EQ(shown, (std::vector<int>{140, 139, 139, 139}));
@@ -234,11 +241,11 @@ TEST_F(SwarmTest, ClockShows140ForOneFrame) {
 
 TEST_F(SwarmTest, AWaveDueAfterAWinStillComesAndTheGameStaysWon) {
     world::time_left = 80.5;
-    world::check_game_progress(FRAME);
+    check_game_progress(FRAME);
     EXPECT_TRUE(world::is_win);
     EXPECT_EQ(shell::curtain_direction, -1);
     EXPECT_EQ(swarm().size(), 10u);
-    world::check_game_progress(FRAME);
+    check_game_progress(FRAME);
     EXPECT_TRUE(world::is_win);
 }
 
@@ -253,11 +260,11 @@ protected:
         world::vignette_push = aura(0x40, 0.3, false);
         world::vignette_shrink = aura(0x80, 0.3, false);
         canvas.reset(SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888));
-        shell::screen = canvas.get();
+        base::screen = canvas.get();
         notefall::score = 0;
     }
     void TearDown() override {
-        shell::screen = nullptr;
+        base::screen = nullptr;
         world::vignette.reset();
         world::vignette_push.reset();
         world::vignette_shrink.reset();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "main/assets.hpp"
-#include "main/common.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
+#include "base/common.hpp"
+#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
@@ -84,7 +84,7 @@ public:
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         TTF_Init();
         frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888));
-        shell::screen = frame_.get();
+        base::screen = frame_.get();
         notefall::init_notefall();
         world::init_world();
         ui::init_menu();
@@ -94,7 +94,7 @@ public:
     ~ProgramState() {
         world::init_world();
         ui::init_draw();
-        shell::screen = nullptr;
+        base::screen = nullptr;
     }
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;

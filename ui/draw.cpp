@@ -11,14 +11,19 @@
 #include <tuple>
 #include <vector>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/files.hpp"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace ui {
+
+using base::blendable;
+using base::blit;
+using base::packed;
+using base::pixel_row;
+using base::PixelLock;
 
 const char* const FONT_PATH = "fonts/wellwaitfree.ttf";
 
@@ -71,10 +76,9 @@ Uint32 color_key(Rgb c) {
 TTF_Font* font(int ptsize) {
     auto found = fonts.find(ptsize);
     if (found != fonts.end()) return found->second.get();
-    assets::check_asset_file(FONT_PATH);
-    FontPtr opened(TTF_OpenFont(FONT_PATH, ptsize));
+    FontPtr opened(TTF_OpenFontRW(base::open_game_file(FONT_PATH).release(), 1, ptsize));
     if (!opened)
-        throw StartupError(std::string("cannot load ") + FONT_PATH + ": " + TTF_GetError());
+        throw GameFileError(std::string("cannot load ") + FONT_PATH + ": " + TTF_GetError());
     return fonts.emplace(ptsize, std::move(opened)).first->second.get();
 }
 
@@ -86,10 +90,10 @@ SurfacePtr render(TTF_Font* font, const std::string& text, Rgb color) {
     SurfacePtr rendered(
         TTF_RenderUTF8_Blended(font, text.c_str(), {color.r, color.g, color.b, 255}));
     if (!rendered)
-        throw StartupError("cannot render text \"" + text + "\": " + std::string(TTF_GetError()));
+        throw std::runtime_error("cannot render text \"" + text + "\": " + std::string(TTF_GetError()));
     if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
         rendered.reset(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!rendered) throw StartupError(std::string("cannot convert text: ") + SDL_GetError());
+        if (!rendered) throw std::runtime_error(std::string("cannot convert text: ") + SDL_GetError());
     }
     return rendered;
 }
@@ -143,97 +147,6 @@ const RenderedText& rendered_text(const std::string& text, int ptsize, Rgb color
     return texts.emplace(std::move(key), std::move(r)).first->second;
 }
 
-// One pixel of SDL's per-pixel-alpha blit of an ARGB8888 picture onto a
-// 32-bit target with red, green and blue in the low three bytes: per byte
-// src * a / 256 + old * (255 - a) / 256, each term cut, the top byte taking
-// 255 for src; opaque pixels copied, transparent ones left.
-inline Uint32 blend_argb(Uint32 src, Uint32 old) {
-    const Uint32 a = src >> 24;
-    if (a == 0) return old;
-    if (a == 255) return src;
-    Uint32 out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const Uint32 s = shift == 24 ? 255 : src >> shift & 0xff;
-        out |= ((s * a >> 8) + ((old >> shift & 0xff) * (255 - a) >> 8)) << shift;
-    }
-    return out;
-}
-
-#ifdef __SSE2__
-// blend_argb on four pixels at once, in 16-bit lanes.
-inline __m128i blend_argb4(__m128i s, __m128i d) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    const __m128i alpha = _mm_and_si128(s, top);
-    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
-    if (_mm_movemask_epi8(clear) == 0xffff) return d;
-    const __m128i opaque = _mm_cmpeq_epi32(alpha, top);
-    if (_mm_movemask_epi8(opaque) == 0xffff) return s;
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i top_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    __m128i halves[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m128i s16 = h == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
-        const __m128i d16 = h == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
-        // Each pixel's opacity in all four of its lanes.
-        const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
-        const __m128i s_part =
-            _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a16, top_lanes)), 8);
-        const __m128i d_part = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a16, full)), 8);
-        halves[h] = _mm_add_epi16(s_part, d_part);
-    }
-    const __m128i blended = _mm_packus_epi16(halves[0], halves[1]);
-    const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s));
-    return _mm_or_si128(keep, _mm_andnot_si128(_mm_or_si128(clear, opaque), blended));
-}
-#endif
-
-void blend_argb_row(const Uint32* src, Uint32* dst, int n) {
-    int i = 0;
-#ifdef __SSE2__
-    for (; i + 4 <= n; i += 4) {
-        __m128i* at = reinterpret_cast<__m128i*>(dst + i);
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        // Four transparent pixels leave the target as it is.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) ==
-            0xffff)
-            continue;
-        _mm_storeu_si128(at, blend_argb4(s, _mm_loadu_si128(at)));
-    }
-#endif
-    for (; i < n; ++i) dst[i] = blend_argb(src[i], dst[i]);
-}
-
-// Whether pixels of `s` can be blended in place: XRGB8888 or ARGB8888, the
-// window's usual formats, laid out as the renderer's text is, so that the
-// blit whose steps blend_pixel repeats is the one SDL would use. Other
-// formats go through SDL's own blit.
-bool blendable(const SDL_Surface* s) {
-    const SDL_PixelFormat* f = s->format;
-    return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 &&
-           f->Bmask == 0x000000ff && (f->Amask == 0 || f->Amask == 0xff000000);
-}
-
-Uint32 packed(const SDL_PixelFormat* f, Uint32 r, Uint32 g, Uint32 b) {
-    return r << f->Rshift | g << f->Gshift | b << f->Bshift;
-}
-
-// Keeps a surface locked for direct pixel access while it lives.
-class PixelLock {
-public:
-    explicit PixelLock(SDL_Surface* s) : s_(s) {
-        if (SDL_MUSTLOCK(s_)) SDL_LockSurface(s_);
-    }
-    ~PixelLock() {
-        if (SDL_MUSTLOCK(s_)) SDL_UnlockSurface(s_);
-    }
-    PixelLock(const PixelLock&) = delete;
-    PixelLock& operator=(const PixelLock&) = delete;
-
-private:
-    SDL_Surface* s_;
-};
-
 // color * a / 255 + old * (1 - a / 255) on the three channels at once, in the
 // integer steps of SDL's own per-pixel-alpha blit: each term cut by a shift,
 // opaque copied, transparent left alone. Blending here thus gives the very
@@ -252,10 +165,6 @@ inline void blend_pixel(Uint32& pixel, Uint32 color, Uint32 a, bool has_alpha) {
     const Uint32 top =
         has_alpha ? (((255 * a) >> 8) + (((pixel >> 24) * ia) >> 8)) << 24 : pixel & 0xff000000u;
     pixel = rgb | top;
-}
-
-Uint32* pixel_row(SDL_Surface* s, int y) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
 }
 
 // The five blits of an outlined text in one pass: for each pixel, the four
@@ -363,31 +272,6 @@ void layer_row(Uint32 color, Uint32* dst, int n, Uint32 a, Uint32 amask) {
     for (; i < n; ++i) dst[i] = layer_pixel(color, dst[i], a, amask);
 }
 
-// Whether SDL would blit `picture` with no more than its own pixels and, for
-// ARGB8888, their opacity: no colour key, no colour or opacity modulation, not
-// run-length encoded (whose pixels SDL keeps elsewhere), not the target itself.
-bool unmodulated(SDL_Surface* picture, const SDL_Surface* target) {
-    Uint8 alpha = 0, r = 0, g = 0, b = 0;
-    SDL_GetSurfaceAlphaMod(picture, &alpha);
-    SDL_GetSurfaceColorMod(picture, &r, &g, &b);
-    return picture != target && !SDL_HasColorKey(picture) && !SDL_HasSurfaceRLE(picture) &&
-           alpha == 255 && r == 255 && g == 255 && b == 255 && !picture->format->palette;
-}
-
-// Calls row_fn for each row of the target's `clipped` area with the start of
-// that row in the picture laid at (x, y) and in the target.
-void for_each_row(SDL_Surface* picture, SDL_Surface* target, const SDL_Rect& clipped, int x, int y,
-                  const std::function<void(const Uint8*, Uint8*)>& row_fn) {
-    const int bpp = target->format->BytesPerPixel;
-    const auto* src = static_cast<const Uint8*>(picture->pixels) +
-                      std::size_t(clipped.y - y) * picture->pitch +
-                      std::size_t(clipped.x - x) * bpp;
-    auto* dst = static_cast<Uint8*>(target->pixels) + std::size_t(clipped.y) * target->pitch +
-                std::size_t(clipped.x) * bpp;
-    for (int j = 0; j < clipped.h; ++j, src += picture->pitch, dst += target->pitch)
-        row_fn(src, dst);
-}
-
 // A shape as runs of covered pixels: for row `row` of its w x h box, fills
 // up to two half-open runs [from, to) of box columns and returns their count.
 struct Run {
@@ -457,7 +341,7 @@ SDL_Rect draw_outlined_text(const std::string& text, double size, Rgb color, Rgb
     const int ptsize = static_cast<int>(size);
     // Open the font even for an empty text, so a missing file shows at once.
     font(std::max(ptsize, 1));
-    SDL_Surface* target = shell::screen;
+    SDL_Surface* target = base::screen;
     if (text.empty() || ptsize < 1 || !target) return {0, 0, 0, 0};
     const RenderedText& r = rendered_text(text, ptsize, color, ocolor);
     const double x0 = position.x - r.letters->w / 2.0;
@@ -522,34 +406,6 @@ void draw_circle_alpha(SDL_Surface* surface, Rgba color, Point center, double ra
     });
 }
 
-void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y) {
-    if (!picture || !target) return;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetSurfaceBlendMode(picture, &mode);
-    const bool same_format = picture->format->format == target->format->format;
-    const bool copy = mode == SDL_BLENDMODE_NONE && same_format;
-    const bool blend = mode == SDL_BLENDMODE_BLEND && blendable(target) &&
-                       picture->format->format == SDL_PIXELFORMAT_ARGB8888;
-    if (!(copy || blend) || !unmodulated(picture, target)) {
-        SDL_Rect at{x, y, 0, 0};
-        SDL_BlitSurface(picture, nullptr, target, &at);
-        return;
-    }
-    SDL_Rect area{x, y, picture->w, picture->h}, clipped;
-    if (!SDL_IntersectRect(&area, &target->clip_rect, &clipped)) return;
-    PixelLock lock(target);
-    if (copy) {
-        const std::size_t bytes = std::size_t(clipped.w) * target->format->BytesPerPixel;
-        for_each_row(picture, target, clipped, x, y,
-                     [bytes](const Uint8* src, Uint8* dst) { std::memcpy(dst, src, bytes); });
-    } else {
-        for_each_row(picture, target, clipped, x, y, [&clipped](const Uint8* src, Uint8* dst) {
-            blend_argb_row(reinterpret_cast<const Uint32*>(src), reinterpret_cast<Uint32*>(dst),
-                           clipped.w);
-        });
-    }
-}
-
 void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect rect) {
     if (!target || rect.w <= 0 || rect.h <= 0) return;
     SDL_Rect clipped;
@@ -584,7 +440,7 @@ void check_font() {
     const std::string what = int(missing.size() / 2) == letters
                                  ? " has no Cyrillic letters"
                                  : " lacks the Cyrillic letters " + missing;
-    throw StartupError(std::string("cannot use ") + FONT_PATH + ":" + what +
+    throw GameFileError(std::string("cannot use ") + FONT_PATH + ":" + what +
                        ", which the game's Russian texts need");
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "main/common.hpp"
+#include "base/pixels.hpp"
 
 namespace ui {
 
@@ -16,7 +16,7 @@ constexpr Rgb BLACK{0, 0, 0};
 extern const char* const FONT_PATH;  // "fonts/wellwaitfree.ttf"
 
 // Centred on position.x with the bottom of its line box at position.y; the
-// point size is size's whole part. Throws StartupError if the font is missing.
+// point size is size's whole part. Throws GameFileError if the font is missing.
 // Returns the rectangle outside which no pixel changed (empty when nothing
 // was drawn).
 SDL_Rect draw_outlined_text(const std::string& text, double size, Rgb color, Rgb ocolor,
@@ -27,13 +27,6 @@ void draw_rect_with_border_alpha(SDL_Surface* surface, Rgba color, SDL_Rect rect
 void draw_rect_alpha(SDL_Surface* surface, Rgba color, SDL_Rect rect);
 void draw_circle_alpha(SDL_Surface* surface, Rgba color, Point center, double radius);
 
-// Lays `picture` onto `target` with its top-left corner at (x, y), giving the
-// very pixels SDL_BlitSurface gives, only faster in the game's usual cases:
-// an opaque picture in the target's own format is copied row by row (SDL's
-// copy writes past the cache, which slows the blending that follows), and an
-// ARGB8888 picture with blending is blended in place, several pixels at once.
-// Anything else goes through SDL_BlitSurface.
-void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y);
 // A layer of one colour without per-pixel opacity, laid over `rect` at the
 // whole layer's opacity, as SDL blits such a layer (per channel
 // old + (color - old) * opacity / 256, cut to whole levels).
@@ -41,16 +34,16 @@ void draw_layer_alpha(SDL_Surface* target, Rgb color, Uint8 opacity, SDL_Rect re
 
 // Opens the font once and makes sure it has every Cyrillic letter: any valid
 // font file can be dropped in, and one without Cyrillic would draw boxes.
-// Throws StartupError saying so.
+// Throws GameFileError saying so.
 void check_font();
 
 // Renders the text as draw_outlined_text would and keeps it, drawing nothing,
 // so that the frame that first shows it only lays it down. Returns whether it
 // was rendered now (false when it was kept already or is empty). Throws
-// StartupError as draw_outlined_text does.
+// GameFileError as draw_outlined_text does.
 bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor);
 // Opens the font at size's whole part and keeps it, as the first text of that
-// size would. Throws StartupError as draw_outlined_text does.
+// size would. Throws GameFileError as draw_outlined_text does.
 void open_font(double size);
 // How many rendered texts are kept.
 std::size_t kept_texts();

@@ -5,8 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
 
@@ -137,7 +136,7 @@ bool within(const SDL_Rect& inner, const SDL_Rect& outer) {
 
 // Draws the overlay; returns whether every pixel it changed lies in PANEL.
 bool draw_overlay() {
-    SDL_Surface* screen = shell::screen;
+    SDL_Surface* screen = base::screen;
     bool inside = true;
     auto note = [&](SDL_Rect touched) {
         SDL_Rect shown;
@@ -157,7 +156,7 @@ bool draw_overlay() {
     const SurfacePtr* picture = PICTURES[instruction_page - 1];
     if (picture && *picture && screen) {
         const int x = static_cast<int>(COLUMN_X) - 210, y = HEIGHT - 380;
-        blit(picture->get(), screen, x, y);
+        base::blit(picture->get(), screen, x, y);
         note({x, y, (*picture)->w, (*picture)->h});
     }
     return inside;
@@ -264,7 +263,7 @@ bool ready_overlay_memory() {
 }
 
 SDL_Rect draw_instruction() {
-    SDL_Surface* screen = shell::screen;
+    SDL_Surface* screen = base::screen;
     const SDL_Rect everywhere{0, 0, WIDTH, HEIGHT};
     help_page(instruction_page);  // an impossible page fails before anything is drawn
     if (!cacheable(screen)) return draw_overlay() ? PANEL : everywhere;

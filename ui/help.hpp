@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/common.hpp"
+#include "base/common.hpp"
 
 namespace ui {
 

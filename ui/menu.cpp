@@ -6,11 +6,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
-#include "world/characters.hpp"
 
 namespace ui {
 
@@ -66,7 +64,7 @@ void update_hover(std::vector<std::pair<std::string, Button>>& table, SDL_Point 
 
 void click_sounds(const std::vector<std::pair<std::string, Button>>& table, SDL_Point pos) {
     for (const auto& [key, b] : table)
-        if (b.collidepoint(pos) && shell::game_state == "Menu") play_click();
+        if (b.collidepoint(pos)) play_click();
 }
 
 void turn_page(SDL_Point pos) {
@@ -77,10 +75,11 @@ void turn_page(SDL_Point pos) {
     }
 }
 
-void press_menu_button(const std::string& key) {
+// Returns true for "PLAY", which the caller answers with the curtain.
+bool press_menu_button(const std::string& key) {
     Button& b = button(key);
     if (key == "PLAY") {
-        shell::down_curtain();
+        return true;
     } else if (key == "EASY_MODE") {
         if (notefall::easy_add == 0) {
             notefall::easy_add = 10;
@@ -113,6 +112,7 @@ void press_menu_button(const std::string& key) {
     } else if (key == "INSTRUCTION") {
         show_instruction = !show_instruction;
     }
+    return false;
 }
 
 }  // namespace
@@ -122,9 +122,14 @@ Button::Button(std::string text, Point position, double size)
     collision = hit_rect(this->text, position, size);
 }
 
+Label Button::label(bool lit) const {
+    if (lit) return {text, size * 1.5, hovered_color, hovered_ocolor};
+    return {text, size * 1.5, default_color, default_ocolor};
+}
+
 SDL_Rect Button::to_screen() const {
-    if (hover) return draw_outlined_text(text, size * 1.5, hovered_color, hovered_ocolor, position);
-    return draw_outlined_text(text, size * 1.5, default_color, default_ocolor, position);
+    const Label l = label(hover);
+    return draw_outlined_text(l.text, l.size, l.color, l.ocolor, position);
 }
 
 void Button::change_text(const std::string& new_text) {
@@ -184,33 +189,21 @@ void init_menu() {
     instruction_page = 1;
 }
 
-void on_mouse_move(SDL_Point pos) {
-    mouse_pos = pos;
-    if (shell::game_state != "Menu") return;
+void menu_mouse_move(SDL_Point pos) {
     update_hover(buttons, pos);
     if (show_instruction) update_hover(instruction_buttons, pos);
 }
 
-void on_mouse_down(int mouse_button, SDL_Point pos) {
-    if (mouse_button != SDL_BUTTON_LEFT) return;
-    // The sounds come whatever the curtain does.
+void menu_click_sounds(SDL_Point pos) {
     click_sounds(buttons, pos);
     if (show_instruction) click_sounds(instruction_buttons, pos);
-    if (shell::curtain_direction != 0) return;
+}
 
-    if (shell::game_state == "Menu") {
-        if (show_instruction) turn_page(pos);
-        for (const auto& [key, b] : buttons) {
-            if (b.collidepoint(pos)) {
-                press_menu_button(key);
-                break;
-            }
-        }
-    } else if (shell::game_state == "Win" || shell::game_state == "Lose") {
-        shell::down_curtain();
-    } else if (shell::game_state == "Game") {
-        if (world::zindi) world::zindi->moving = !world::zindi->moving;
-    }
+bool menu_click(SDL_Point pos) {
+    if (show_instruction) turn_page(pos);
+    for (const auto& [key, b] : buttons)
+        if (b.collidepoint(pos)) return press_menu_button(key);
+    return false;
 }
 
 }  // namespace ui

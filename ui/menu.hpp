@@ -5,9 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "main/common.hpp"
+#include "base/common.hpp"
 
 namespace ui {
+
+// A text as draw_outlined_text draws it, wherever it is placed.
+struct Label {
+    std::string text;
+    double size;
+    Rgb color, ocolor;
+};
 
 class Button {
 public:
@@ -20,6 +27,8 @@ public:
     SDL_Rect collision{};  // size * characters wide, size * 1.5 high
 
     Button(std::string text, Point position, double size);
+    // The label as to_screen draws it, lit (hovered) or not.
+    Label label(bool lit) const;
     // Returns the rectangle outside which no pixel changed.
     SDL_Rect to_screen() const;
     void change_text(const std::string& new_text);
@@ -45,7 +54,14 @@ std::vector<std::pair<std::string, Button>> set_buttons();
 // start values.
 void init_menu();
 
-void on_mouse_move(SDL_Point pos);
-void on_mouse_down(int button, SDL_Point pos);
+// The menu's side of the pointer, called by the shell's mouse handlers while
+// the menu is shown.
+// Lights the buttons under pos, with one hover sound for each newly lit one.
+void menu_mouse_move(SDL_Point pos);
+// The click sound of any button under pos, whatever the curtain does.
+void menu_click_sounds(SDL_Point pos);
+// A left click with the curtain at rest: turns a help page or presses a
+// button. Returns true when "Играть" was pressed, which starts a game.
+bool menu_click(SDL_Point pos);
 
 }  // namespace ui

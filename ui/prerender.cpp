@@ -12,27 +12,17 @@ namespace ui {
 
 namespace {
 
-struct Wanted {
-    std::string text;
-    double size;
-    Rgb color, ocolor;
-};
+using Wanted = Label;
 
 std::vector<Wanted> plan;
 std::size_t next_wanted = 0;
-
-// As Button::to_screen draws it.
-Wanted label(const Button& b, bool hovered) {
-    return {b.text, b.size * 1.5, hovered ? b.hovered_color : b.default_color,
-            hovered ? b.hovered_ocolor : b.default_ocolor};
-}
 
 // Renders one wanted text; false when it was kept already. A text that
 // cannot be rendered is skipped: the frame that shows it reports the failure.
 bool render(const Wanted& w) {
     try {
         return prerender_text(w.text, w.size, w.color, w.ocolor);
-    } catch (const StartupError&) {
+    } catch (const std::runtime_error&) {
         return false;
     }
 }
@@ -41,7 +31,7 @@ bool render(const Wanted& w) {
 
 void open_fonts() {
     std::set<int> sizes;
-    for (const auto& [key, b] : set_buttons()) sizes.insert(static_cast<int>(b.size * 1.5));
+    for (const auto& [key, b] : set_buttons()) sizes.insert(static_cast<int>(b.label(false).size));
     for (int page = 1; page <= 6; ++page)
         for (const PageText& t : page_texts(page)) sizes.insert(static_cast<int>(t.size));
     for (int size : sizes) open_font(size);
@@ -50,15 +40,15 @@ void open_fonts() {
 void start_prerender() {
     plan.clear();
     next_wanted = 0;
-    for (const auto& [key, b] : buttons) render(label(b, false));
+    for (const auto& [key, b] : buttons) render(b.label(false));
     // The pointer lights the menu's buttons on its way to "Как играть", so
     // their lit labels come first, then the pages in the order they are read.
-    for (const auto& [key, b] : buttons) plan.push_back(label(b, true));
-    for (const auto& [key, b] : instruction_buttons) plan.push_back(label(b, false));
+    for (const auto& [key, b] : buttons) plan.push_back(b.label(true));
+    for (const auto& [key, b] : instruction_buttons) plan.push_back(b.label(false));
     for (int page = 1; page <= 6; ++page)
         for (const PageText& t : page_texts(page))
             plan.push_back({t.text, t.size, t.color, t.ocolor});
-    for (const auto& [key, b] : instruction_buttons) plan.push_back(label(b, true));
+    for (const auto& [key, b] : instruction_buttons) plan.push_back(b.label(true));
 }
 
 bool prerender_next() {

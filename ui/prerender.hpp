@@ -7,7 +7,7 @@
 namespace ui {
 
 // Opens the font at every size the menu and the help pages use; throws
-// StartupError when it cannot be opened.
+// GameFileError when it cannot be opened.
 void open_fonts();
 // Renders the menu buttons' labels as they stand now and plans the rest,
 // most wanted first. Call after the buttons are built. A text that cannot be

@@ -1,9 +1,7 @@
 #include "ui/rhythm_display.hpp"
 
-#include "main/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
-#include "world/characters.hpp"
 
 namespace ui {
 
@@ -35,9 +33,9 @@ SDL_Rect bar_rect() {
 
 // Writes the engine's geometry: beside Zindi in a game, the lower-left
 // corner otherwise.
-void place_engine() {
-    if (shell::game_state == "Game" && world::zindi) {
-        Point z = world::zindi->get_position();
+void place_engine(std::optional<Point> zindi_at) {
+    if (zindi_at) {
+        const Point z = *zindi_at;
         notefall::init_x = z.x - 30;
         notefall::init_y = HEIGHT / 2.0;
         notefall::bar_x = z.x + 15 - 30;
@@ -52,20 +50,20 @@ void place_engine() {
 
 }  // namespace
 
-void draw_notefall() {
-    place_engine();
+void draw_notefall(std::optional<Point> zindi_at) {
+    place_engine(zindi_at);
     SDL_Rect bar = bar_rect();
     const double bar_radius = bar.h / 2.0;
-    draw_rect_alpha(shell::screen, BAR_COLOR, bar);
-    draw_circle_alpha(shell::screen, BAR_COLOR, {double(bar.x), bar.y + bar_radius}, bar_radius);
-    draw_circle_alpha(shell::screen, BAR_COLOR, {double(bar.x + bar.w), bar.y + bar_radius},
+    draw_rect_alpha(base::screen, BAR_COLOR, bar);
+    draw_circle_alpha(base::screen, BAR_COLOR, {double(bar.x), bar.y + bar_radius}, bar_radius);
+    draw_circle_alpha(base::screen, BAR_COLOR, {double(bar.x + bar.w), bar.y + bar_radius},
                       bar_radius);
 
     // The meter fills the bar's lower half, 10 pixels high.
     const int meter_width = static_cast<int>(notefall::score / 100 * bar.w);
-    draw_rect_alpha(shell::screen, METER_COLOR, {bar.x, bar.y + 10, meter_width, 10});
-    draw_circle_alpha(shell::screen, METER_COLOR, {double(bar.x), bar.y + 15.0}, 5);
-    draw_circle_alpha(shell::screen, METER_COLOR, {double(bar.x + meter_width), bar.y + 15.0}, 5);
+    draw_rect_alpha(base::screen, METER_COLOR, {bar.x, bar.y + 10, meter_width, 10});
+    draw_circle_alpha(base::screen, METER_COLOR, {double(bar.x), bar.y + 15.0}, 5);
+    draw_circle_alpha(base::screen, METER_COLOR, {double(bar.x + meter_width), bar.y + 15.0}, 5);
 
     note_lines_to_screen();
     draw_possible_positions();
@@ -91,8 +89,8 @@ void draw_note_line(SDL_Rect box, int position, bool failed) {
         colors = LANES[position - 1];
     else
         return;
-    draw_rect_with_border_alpha(shell::screen, colors.fill, box, 0, 0);
-    draw_rect_with_border_alpha(shell::screen, colors.border, box, BORDER, 0);
+    draw_rect_with_border_alpha(base::screen, colors.fill, box, 0, 0);
+    draw_rect_with_border_alpha(base::screen, colors.border, box, BORDER, 0);
 }
 
 void draw_possible_positions() {
@@ -106,8 +104,8 @@ void draw_possible_positions() {
         // Placed by its top-centre point, over the upper half of the bar.
         const int x = static_cast<int>(notefall::init_x + lane * notefall::NoteLine::space_between);
         SDL_Rect box{x - w / 2, static_cast<int>(notefall::bar_y), w, h};
-        draw_rect_with_border_alpha(shell::screen, HINT_FILL, box, 0, 0);
-        if (hint == 1) draw_rect_with_border_alpha(shell::screen, HINT_BORDER, box, BORDER, 0);
+        draw_rect_with_border_alpha(base::screen, HINT_FILL, box, 0, 0);
+        if (hint == 1) draw_rect_with_border_alpha(base::screen, HINT_BORDER, box, BORDER, 0);
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include "main/shell.hpp"
-#include "ui/draw.hpp"
+#include "base/pixels.hpp"
 
 namespace world {
 
@@ -12,8 +11,8 @@ namespace {
 // Blits `picture` with its top-left corner at (x, y), truncated toward zero.
 // Without a window (rule tests) there is nothing to draw on.
 void blit(SDL_Surface* picture, double x, double y) {
-    if (!shell::screen) return;
-    ui::blit(picture, shell::screen, static_cast<int>(x), static_cast<int>(y));
+    if (!base::screen) return;
+    base::blit(picture, base::screen, static_cast<int>(x), static_cast<int>(y));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/common.hpp"
+#include "base/common.hpp"
 
 namespace world {
 
@@ -27,7 +27,7 @@ public:
     void check_state(double dt);
     // Absent: the next frame. Either way clears end_of_animation.
     void change_state(std::optional<int> specific = std::nullopt);
-    // Draws onto shell::screen; coordinates are truncated toward zero.
+    // Draws onto base::screen; coordinates are truncated toward zero.
     void to_screen(double x, double y) const;
     void to_screen_center(double x, double y) const;
 };

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/assets.hpp"
+#include "base/assets.hpp"
 
 namespace world {
 

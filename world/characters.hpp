@@ -66,7 +66,7 @@ extern std::function<int(int lo, int hi)> random_int;
 // Puts back the default source, a std::mt19937 seeded once per run.
 void reset_random_int();
 
-// Throw StartupError when a picture is missing.
+// Throw GameFileError when a picture is missing.
 std::unique_ptr<Zindi> set_zindi_character();
 Munchbug set_munchbug_character(int type);  // type 1..4: blue, pink, yellow, brown
 std::vector<Munchbug> set_munchbugs(int amount);

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "main/assets.hpp"
-#include "main/shell.hpp"
+#include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 
 namespace world {
@@ -26,14 +25,13 @@ constexpr double LAST_WAVE_ABOVE = 60;      // seconds on the clock
 constexpr int WAVE_SIZE = 10;
 constexpr double WAVE_COST = 1;  // seconds the clock loses with a wave
 
-constexpr int AURA_FRAMES = 8;
 constexpr double AURA_LOOP_LENGTH = 0.46;  // seconds
 constexpr double AURA_FADE_LENGTH = 0.3;   // seconds, push and shrink each
 
 Animation load_aura(const std::string& stem, double length, bool loop) {
     std::vector<Picture> frames;
-    for (int i = 1; i <= AURA_FRAMES; ++i)
-        frames.push_back(assets::shared_picture("images/" + stem + std::to_string(i) + ".png"));
+    for (const std::string& path : assets::aura_frames(stem))
+        frames.push_back(assets::shared_picture(path));
     return Animation(std::move(frames), length, 0, loop);
 }
 
@@ -68,11 +66,11 @@ void init_world() {
 }
 
 void build_aura() {
-    vignette = std::make_unique<Animation>(load_aura("vignette", AURA_LOOP_LENGTH, true));
-    vignette_push =
-        std::make_unique<Animation>(load_aura("vignette_push", AURA_FADE_LENGTH, false));
-    vignette_shrink =
-        std::make_unique<Animation>(load_aura("vignette_shrink", AURA_FADE_LENGTH, false));
+    // The catalogue names the three sets: loop, push, shrink.
+    const char* const* stem = assets::AURA_STEMS;
+    vignette = std::make_unique<Animation>(load_aura(stem[0], AURA_LOOP_LENGTH, true));
+    vignette_push = std::make_unique<Animation>(load_aura(stem[1], AURA_FADE_LENGTH, false));
+    vignette_shrink = std::make_unique<Animation>(load_aura(stem[2], AURA_FADE_LENGTH, false));
 }
 
 void munchbug_behaviour(double dt) {
@@ -104,12 +102,13 @@ void munchbug_behaviour(double dt) {
     munchbugs->erase(munchbugs->begin() + kept, munchbugs->end());
 }
 
-void check_game_progress(double dt) {
-    if (!zindi || !munchbugs) return;
+bool check_game_progress(double dt) {
+    if (!zindi || !munchbugs) return false;
+    bool over = false;
     // Checked every frame, also after time up and under the closing curtain.
     if (munchbugs->empty()) {
         is_win = true;
-        shell::down_curtain();
+        over = true;
     }
     const double whole_seconds = std::trunc(time_left);
     if (std::fmod(whole_seconds, WAVE_EVERY) == 0 && time_left > LAST_WAVE_ABOVE) {
@@ -124,13 +123,14 @@ void check_game_progress(double dt) {
         for (const Munchbug& munchbug : *munchbugs) {
             const Point at = munchbug.get_position();
             if (!(distance(at_zindi, at) < FOLLOW_RADIUS && at.y > LED_OUT_Y)) {
-                shell::down_curtain();
+                over = true;
                 break;
             }
         }
     } else {
         time_left -= dt;
     }
+    return over;
 }
 
 void aura_step(double dt) {

@@ -21,7 +21,10 @@ void init_world();
 void build_aura();
 
 void munchbug_behaviour(double dt);
-void check_game_progress(double dt);
+// The clock, the waves and the outcome; true when the game should end now
+// (every creature gone, or time up with some creature not being led out).
+// Sets is_win when no creature is left.
+bool check_game_progress(double dt);
 void aura_step(double dt);
 void vignette_check();  // draws the aura
 

@@ -1,5 +1,5 @@
 // Types and helpers shared by every subsystem: window size, points, colours,
-// owned SDL surfaces and the start-up error that ends the program cleanly.
+// owned SDL surfaces and the errors that end the program cleanly.
 #pragma once
 
 #include <SDL.h>
@@ -39,8 +39,19 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // Decoded pictures shared by every animation that shows them.
 using Picture = std::shared_ptr<SDL_Surface>;
 
-// Thrown when a file or a device the game needs cannot be had; main() prints
-// its message as one line on stderr and exits with status 1.
+// A game file (picture, sound, font) that cannot be opened, is not a plain
+// file of a sensible size, or cannot be decoded; at start-up, at a game's
+// start or at a wave alike. The message names the file and the reason.
+struct GameFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The media layer, the window or a device cannot be had at start-up.
 struct StartupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The frame cannot be shown in the window.
+struct PresentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -1,8 +1,8 @@
-#include "main/shell.hpp"
+#include "shell/shell.hpp"
 
 #include <vector>
 
-#include "main/assets.hpp"
+#include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
 #include "ui/help.hpp"
@@ -13,7 +13,7 @@
 namespace shell {
 
 const char* const TITLE = "Zumbelo";
-SDL_Surface* screen = nullptr;
+using base::screen;
 
 std::string game_state = "Menu";
 int curtain_direction = 0;
@@ -29,7 +29,7 @@ constexpr double CURTAIN_ACCELERATION = 200;  // pixels per second, per second
 constexpr double CURTAIN_SWITCH_X = WIDTH / 2.0 - 100;
 
 void blit_background(const SurfacePtr& picture) {
-    if (picture) ui::blit(picture.get(), screen, 0, 0);
+    if (picture) base::blit(picture.get(), screen, 0, 0);
 }
 
 // The physical keys, so the game plays the same on every keyboard layout.
@@ -78,8 +78,8 @@ void move_curtain(double dt) {
 
 void draw_curtain() {
     if (!assets::bg_curtain) return;
-    ui::blit(assets::bg_curtain.get(), screen, static_cast<int>(curtain_position_x), 0);
-    ui::blit(assets::bg_curtain.get(), screen, static_cast<int>(-curtain_position_x), 0);
+    base::blit(assets::bg_curtain.get(), screen, static_cast<int>(curtain_position_x), 0);
+    base::blit(assets::bg_curtain.get(), screen, static_cast<int>(-curtain_position_x), 0);
 }
 
 void state_control() {
@@ -138,7 +138,7 @@ constexpr SDL_Rect MENU_LANE{0, 0, 111, HEIGHT};
 
 void restore_background(SDL_Surface* background, SDL_Rect rect) {
     SDL_SetClipRect(screen, &rect);
-    ui::blit(background, screen, 0, 0);
+    base::blit(background, screen, 0, 0);
     SDL_SetClipRect(screen, nullptr);
 }
 
@@ -168,7 +168,7 @@ void main_game_screen() {
     world::zindi->to_screen();
     world::vignette_check();
     for (const auto& munchbug : *world::munchbugs) munchbug.to_screen();
-    ui::draw_notefall();
+    ui::draw_notefall(world::zindi->get_position());
     ui::draw_outlined_text(std::to_string(static_cast<int>(world::time_left)), 30, {0, 0, 0},
                            {255, 255, 255}, {WIDTH / 2.0, 50});
 }
@@ -190,7 +190,7 @@ void update(double dt) {
         world::zindi->move(
             {static_cast<double>(ui::mouse_pos.x), static_cast<double>(ui::mouse_pos.y)}, dt);
         world::munchbug_behaviour(dt);
-        world::check_game_progress(dt);
+        if (world::check_game_progress(dt)) down_curtain();
         world::aura_step(dt);
     }
     // The engine waits behind a moving curtain.
@@ -242,6 +242,25 @@ void notefall_key_down_control(SDL_Scancode key) {
 
 void notefall_key_up_control(SDL_Scancode key) {
     if (const char* lane = lane_of(key)) assets::play_note(notefall::play_key_up(lane));
+}
+
+void on_mouse_move(SDL_Point pos) {
+    ui::mouse_pos = pos;
+    if (game_state == "Menu") ui::menu_mouse_move(pos);
+}
+
+void on_mouse_down(int button, SDL_Point pos) {
+    if (button != SDL_BUTTON_LEFT) return;
+    // The button sounds come whatever the curtain does.
+    if (game_state == "Menu") ui::menu_click_sounds(pos);
+    if (curtain_direction != 0) return;
+    if (game_state == "Menu") {
+        if (ui::menu_click(pos)) down_curtain();
+    } else if (game_state == "Win" || game_state == "Lose") {
+        down_curtain();
+    } else if (game_state == "Game") {
+        if (world::zindi) world::zindi->moving = !world::zindi->moving;
+    }
 }
 
 void notefall_autoplay(double dt) {

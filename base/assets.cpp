@@ -1,9 +1,6 @@
-#include "main/assets.hpp"
+#include "base/assets.hpp"
 
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/files.hpp"
+
 namespace assets {
 
 SurfacePtr bg_main_menu, bg_game, bg_game_mask, bg_win, bg_lose, bg_curtain;
@@ -24,6 +23,15 @@ std::vector<std::pair<std::string, std::unique_ptr<Sound>>> notes;
 std::unique_ptr<Sound> hover_sound, click_sound, win_sound, lose_sound;
 double volume = 0.5;
 std::string current_note = "pause";
+
+const char* const AURA_STEMS[3] = {"vignette", "vignette_push", "vignette_shrink"};
+
+std::vector<std::string> aura_frames(const std::string& stem) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= AURA_FRAMES; ++i)
+        paths.push_back("images/" + stem + std::to_string(i) + ".png");
+    return paths;
+}
 
 namespace {
 
@@ -95,7 +103,7 @@ public:
                 changed_.wait(lock, [&] { return item->done; });
             }
         item->taken = true;
-        if (!item->error.empty()) throw StartupError(item->error);
+        if (!item->error.empty()) throw GameFileError(item->error);
         return std::move(item->picture);
     }
 
@@ -177,10 +185,8 @@ std::vector<PictureToLoad> startup_pictures(const SDL_Surface* target) {
     for (const auto* group : {&BACKGROUNDS, &HELP_PICTURES})
         for (const CataloguePicture& p : *group)
             pictures.push_back({p.path, p.window_format ? target : nullptr});
-    for (const char* stem : {"vignette", "vignette_push", "vignette_shrink"})
-        for (int i = 1; i <= 8; ++i)
-            pictures.push_back(
-                {std::string("images/") + stem + std::to_string(i) + ".png", nullptr});
+    for (const char* stem : AURA_STEMS)
+        for (const std::string& path : aura_frames(stem)) pictures.push_back({path, nullptr});
     return pictures;
 }
 
@@ -242,9 +248,8 @@ int to_mixer_volume(double v) {
 }  // namespace
 
 Sound::Sound(const std::string& path) {
-    check_asset_file(path);
-    chunk_ = Mix_LoadWAV(path.c_str());
-    if (!chunk_) throw StartupError("cannot load " + path + ": " + Mix_GetError());
+    chunk_ = Mix_LoadWAV_RW(base::open_game_file(path).release(), 1);
+    if (!chunk_) throw GameFileError("cannot load " + path + ": " + Mix_GetError());
 }
 
 std::unique_ptr<Sound> Sound::copy_of(const Sound& same_file) {
@@ -300,38 +305,14 @@ void Sound::fadeout(int ms) {
     }
 }
 
-void check_asset_file(const std::string& path) {
-    // Opened without blocking, so that a FIFO in a file's place cannot hang.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        std::string message = "cannot load " + path + ": " + std::strerror(error);
-        if (error == ENOENT)
-            message +=
-                " (the game reads images/, sounds/ and fonts/ from the folder it is started in)";
-        throw StartupError(message);
-    }
-    struct stat info {};
-    const int status = fstat(fd, &info);
-    const int error = errno;
-    close(fd);
-    if (status != 0) throw StartupError("cannot load " + path + ": " + std::strerror(error));
-    if (!S_ISREG(info.st_mode)) throw StartupError("cannot load " + path + ": not a regular file");
-    if (info.st_size > MAX_ASSET_BYTES)
-        throw StartupError("cannot load " + path + ": " + std::to_string(info.st_size) +
-                           " bytes, more than a game file can have (" +
-                           std::to_string(MAX_ASSET_BYTES) + ")");
-}
-
 SurfacePtr load_picture(const std::string& path, const SDL_Surface* target) {
-    check_asset_file(path);
-    SurfacePtr raw(IMG_Load(path.c_str()));
-    if (!raw) throw StartupError("cannot load " + path + ": " + IMG_GetError());
+    SurfacePtr raw(IMG_Load_RW(base::open_game_file(path).release(), 1));
+    if (!raw) throw GameFileError("cannot load " + path + ": " + IMG_GetError());
     bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
     SurfacePtr picture =
         converted(raw.get(),
                   target && !has_alpha ? target->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888));
-    if (!picture) throw StartupError("cannot convert " + path + ": " + SDL_GetError());
+    if (!picture) throw GameFileError("cannot convert " + path + ": " + SDL_GetError());
     if (has_alpha) SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
     return picture;
 }
@@ -347,17 +328,18 @@ Picture shared_picture(const std::string& path) {
     return picture;
 }
 
-void load_catalogue(const SDL_Surface* target, const std::function<void(const char*)>& group_done) {
+void load_catalogue(const SDL_Surface* target, bool decode_ahead,
+                    const std::function<void(const char*)>& group_done) {
     auto done = [&group_done](const char* group) {
         if (group_done) group_done(group);
     };
     prefetch.reset();
-    prefetch = std::make_unique<Prefetch>(startup_pictures(target));
+    if (decode_ahead) prefetch = std::make_unique<Prefetch>(startup_pictures(target));
     // Taken in order, so the first picture that cannot be loaded is the one
     // that fails, whichever thread decoded it.
     auto take = [target](const CataloguePicture& p) {
         const SDL_Surface* format = p.window_format ? target : nullptr;
-        std::optional<SurfacePtr> ahead = prefetch->take(p.path);
+        std::optional<SurfacePtr> ahead = prefetch ? prefetch->take(p.path) : std::nullopt;
         *p.picture = ahead ? std::move(*ahead) : load_picture(p.path, format);
     };
     for (const CataloguePicture& p : BACKGROUNDS) take(p);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/common.hpp"
+#include "base/common.hpp"
 
 namespace assets {
 
@@ -18,7 +18,7 @@ namespace assets {
 // never to instances already sounding (each instance gets its own channel).
 class Sound {
 public:
-    explicit Sound(const std::string& path);  // throws StartupError
+    explicit Sound(const std::string& path);  // throws GameFileError
     // A sound of its own with the samples of `same_file`, which was loaded
     // from the very file: no second decoding.
     static std::unique_ptr<Sound> copy_of(const Sound& same_file);
@@ -53,16 +53,8 @@ extern std::unique_ptr<Sound> hover_sound, click_sound, win_sound, lose_sound;
 extern double volume;             // 0..1, applied at each start of a sound
 extern std::string current_note;  // the note name last started by play_note
 
-// The most bytes any game file may have: ten times the largest the asset tool
-// makes, so a damaged or wrong file is refused before a decoder reads it.
-constexpr long MAX_ASSET_BYTES = 4L * 1024 * 1024;
 
-// Makes sure `path` is a regular file (a link to one is fine) of at most
-// MAX_ASSET_BYTES before any library opens it; otherwise throws StartupError
-// naming the file and the reason (the system's own when it cannot be opened).
-void check_asset_file(const std::string& path);
-
-// Loads a picture; throws StartupError naming the file and SDL_image's reason.
+// Loads a picture; throws GameFileError naming the file and SDL_image's reason.
 // PNGs keep per-pixel alpha; every picture is converted once to the format of
 // `target` (the window surface), or to ARGB8888 when target is null.
 SurfacePtr load_picture(const std::string& path, const SDL_Surface* target);
@@ -71,10 +63,19 @@ SurfacePtr load_picture(const std::string& path, const SDL_Surface* target);
 // Zindi and the aura (same pixels as loading it anew each time).
 Picture shared_picture(const std::string& path);
 
+// The aura's three frame sets, "images/vignette1.png" to "images/vignette8.png"
+// and likewise for the push and the shrink: built by the world, decoded ahead
+// with the catalogue at start-up.
+constexpr int AURA_FRAMES = 8;
+extern const char* const AURA_STEMS[3];
+std::vector<std::string> aura_frames(const std::string& stem);
+
 // Every picture and sound of the catalogue, in the catalogue's order.
 // group_done, when given, hears the name of each group as it is loaded:
 // "backgrounds", "help pictures", "sounds", "font".
-void load_catalogue(const SDL_Surface* target,
+// decode_ahead: the catalogue's and the aura's pictures are decoded on a
+// second thread meanwhile (not where there are no threads).
+void load_catalogue(const SDL_Surface* target, bool decode_ahead = true,
                     const std::function<void(const char*)>& group_done = nullptr);
 // Drops everything loaded (before the media layer is shut down).
 void unload_catalogue();

@@ -1,0 +1,28 @@
+// Opening a game file: the one way every picture, sound and the font is read.
+// Declared here, defined by each platform edge, which knows its files.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace base {
+
+// The most bytes any game file may have: ten times the largest the asset tool
+// makes, so a damaged or wrong file is refused before a decoder reads it.
+constexpr long MAX_GAME_FILE_BYTES = 4L * 1024 * 1024;
+
+struct RWopsCloser {
+    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
+};
+using RWopsPtr = std::unique_ptr<SDL_RWops, RWopsCloser>;
+
+// Opens `path` (relative to the working directory) once, checks the opened
+// file (a regular file, a link to one is fine, of at most
+// MAX_GAME_FILE_BYTES) and returns a stream over that very file, so what was
+// checked is what the decoder reads. Throws GameFileError naming the file and
+// the reason (the system's own when it cannot be opened).
+RWopsPtr open_game_file(const std::string& path);
+
+}  // namespace base

@@ -1,0 +1,45 @@
+// The frame being composed and the blit every room draws pictures with.
+#pragma once
+
+#include "base/common.hpp"
+
+namespace base {
+
+// The surface the frame is drawn onto during draw(): the window's own
+// surface, or a frame of the platform edge's when it scales or letterboxes.
+extern SDL_Surface* screen;
+
+// Lays `picture` onto `target` with its top-left corner at (x, y), giving the
+// very pixels SDL_BlitSurface gives, only faster in the game's usual cases:
+// an opaque picture in the target's own format is copied row by row (SDL's
+// copy writes past the cache, which slows the blending that follows), and an
+// ARGB8888 picture with blending is blended in place, several pixels at once.
+// Anything else goes through SDL_BlitSurface.
+void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y);
+
+// Whether pixels of `s` can be blended in place: XRGB8888 or ARGB8888, the
+// window's usual formats, laid out as the renderer's text is. Other formats
+// go through SDL's own blit.
+bool blendable(const SDL_Surface* s);
+// r, g and b at their places in format f.
+Uint32 packed(const SDL_PixelFormat* f, Uint32 r, Uint32 g, Uint32 b);
+// Row y of a 32-bit surface.
+Uint32* pixel_row(SDL_Surface* s, int y);
+
+// Keeps a surface locked for direct pixel access while it lives.
+class PixelLock {
+public:
+    explicit PixelLock(SDL_Surface* s) : s_(s) {
+        if (SDL_MUSTLOCK(s_)) SDL_LockSurface(s_);
+    }
+    ~PixelLock() {
+        if (SDL_MUSTLOCK(s_)) SDL_UnlockSurface(s_);
+    }
+    PixelLock(const PixelLock&) = delete;
+    PixelLock& operator=(const PixelLock&) = delete;
+
+private:
+    SDL_Surface* s_;
+};
+
+}  // namespace base

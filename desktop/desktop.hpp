@@ -1,0 +1,124 @@
+// The desktop edge: the process, the media layer, the window, the audio
+// device, the pacing of frames and the event queue. The only room that talks
+// to the operating system; the game below sees a frame step and events.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "shell/shell.hpp"
+
+namespace desktop {
+
+using Clock = std::chrono::steady_clock;
+
+// Work for the time between frames: does one small piece and returns
+// whether any is left.
+using IdleStep = std::function<bool()>;
+
+// Calls step until it returns false or less than IDLE_MARGIN is left before
+// `due`, so that no piece of idle work makes the next frame late.
+constexpr std::chrono::milliseconds IDLE_MARGIN{8};
+void spend_idle(Clock::time_point due, const IdleStep& step);
+
+// At most 60 frames per second.
+constexpr std::chrono::microseconds FRAME_TIME{16667};
+
+// Paces frames at most 60 per second. The first frame does not wait.
+class Pacer {
+public:
+    explicit Pacer(std::function<Clock::time_point()> now = Clock::now);
+    // When the next frame is due.
+    Clock::time_point due() const { return last_ + FRAME_TIME; }
+    // A pacing step now: the whole milliseconds since the previous step (or
+    // since construction), in seconds.
+    double step();
+    // Gives the time until due() to idle_step (spend_idle), sleeps the rest,
+    // then steps.
+    double tick(const IdleStep& idle_step = nullptr);
+
+private:
+    std::function<Clock::time_point()> now_;
+    Clock::time_point last_;
+    long long last_ms_;
+};
+
+// What the frame loop takes from the system; tests give their own clock and
+// events.
+struct LoopIo {
+    std::function<Clock::time_point()> now = Clock::now;
+    std::function<void(Clock::time_point)> sleep_until;
+    // Waits at most timeout_ms for the next event (0: takes only one already
+    // queued); false when none came.
+    std::function<bool(SDL_Event&, int timeout_ms)> wait_event;
+    // The frame step and presenting, with dt in seconds.
+    std::function<void(double dt)> frame;
+    std::function<void(const SDL_Event&)> handle;  // shell::dispatch
+    IdleStep idle_step;                            // may be empty
+};
+
+// The frame loop: a frame, then every event handed to its handler the moment
+// it arrives, until the next frame is due. A quit request (shell::running
+// false) ends the loop once the events already queued are handled; no frame
+// follows it. frame_limit > 0 stops after that many frames. after_frame, when
+// given, hears the number of each frame done.
+void run_loop(LoopIo& io, int frame_limit = 0,
+              const std::function<void(int frame)>& after_frame = nullptr);
+
+// Audio buffer in sample frames: 512, or ZUMBELO_AUDIO_BUFFER when that is
+// 256, 512 or 1024; anything else is refused with one line on stderr.
+int audio_buffer_frames();
+
+// Everything start-up brings up, in its order: rules' state, icon, media
+// layer, volumes, window, the game's assets and menus, shell state. Released
+// exactly once, in reverse, by the destructor. Throws GameFileError or
+// StartupError.
+class Program {
+public:
+    explicit Program(const shell::StepDone& step_done = nullptr);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    // Shows base::screen in the window. At the frame's size it is the
+    // window's own surface; once the window has another size (window
+    // managers resize windows regardless), screen becomes a frame of our own
+    // that is shown letterboxed, until the size comes back.
+    void present();
+    // Events the edge answers itself: a lost sound output is reopened.
+    void handle(const SDL_Event& event);
+    // Once per frame: retries a lost sound output about once a second.
+    void keep_sound();
+
+private:
+    void present_letterboxed();
+    SurfacePtr frame_;         // screen while the window has another size
+    SDL_Rect bars_for_{};      // window size the black bars were last filled for
+    bool sound_lost_ = false;  // the output went away and is not back yet
+    Clock::time_point next_sound_try_{};
+
+    // A member, so that its destructor also runs when start-up fails halfway.
+    struct Media {
+        bool sdl = false, ttf = false, img = false, audio = false;
+        SurfacePtr icon;  // released last, after the decoding thread has stopped
+        SDL_Window* window = nullptr;
+        Media() = default;
+        Media(const Media&) = delete;
+        Media& operator=(const Media&) = delete;
+        ~Media();
+    };
+    Media media_;
+};
+
+// The program: start-up, the frame loop until a quit request (or frame_limit
+// frames, when positive), shut-down. Returns the exit status; a failure
+// prints its line last on stderr and returns 1.
+// step_done also hears "first frame" once the first frame is presented.
+int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr);
+
+// Makes sure descriptors 0, 1 and 2 are open (on /dev/null when closed), so
+// that no connection the libraries open later takes their place and gets
+// the game's messages written into it. First thing in main().
+void guard_standard_descriptors();
+
+}  // namespace desktop

@@ -1,0 +1,258 @@
+// Start-up, presenting, the sound output and shut-down on a desktop.
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "base/assets.hpp"
+#include "desktop/desktop.hpp"
+#include "ui/prerender.hpp"
+
+namespace desktop {
+
+namespace {
+
+const char* const ICON_PATH = "images/munchbug_blue_left_fly1.png";
+// Small, so a key's note is heard promptly (about 12 ms at 44.1 kHz).
+constexpr int DEFAULT_AUDIO_BUFFER_FRAMES = 512;
+// How often a lost sound output is tried again.
+constexpr std::chrono::seconds SOUND_RETRY{1};
+
+std::string sdl_reason() {
+    return SDL_GetError();
+}
+
+// Drivers that show no window: SDL falls back to them when it finds no
+// display, and the game would then run unseen for ever.
+bool shows_no_window(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool driver_asked_for() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && *asked;
+}
+
+// The mixer on the default output; false with the reason when it fails.
+bool open_mixer(std::string& reason) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, audio_buffer_frames()) == 0) {
+        Mix_VolumeMusic(static_cast<int>(assets::volume * MIX_MAX_VOLUME + 0.5));
+        return true;
+    }
+    reason = Mix_GetError();
+    return false;
+}
+
+// The audio device, or else SDL's dummy driver, so the game plays on
+// silently on a machine without sound output.
+void open_audio() {
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (open_mixer(reason)) return;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        reason = SDL_GetError();
+    }
+    std::fprintf(stderr, "zumbelo: no audio device (%s); playing without sound\n", reason.c_str());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw StartupError("cannot start even silent audio: " + sdl_reason());
+    if (!open_mixer(reason)) throw StartupError("cannot start even silent audio: " + reason);
+}
+
+}  // namespace
+
+void guard_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor, which is fd itself.
+            const int null_fd = open("/dev/null", O_RDWR);
+            if (null_fd >= 0 && null_fd != fd) close(null_fd);
+        }
+}
+
+int audio_buffer_frames() {
+    const char* asked = std::getenv("ZUMBELO_AUDIO_BUFFER");
+    if (!asked || !*asked) return DEFAULT_AUDIO_BUFFER_FRAMES;
+    for (int frames : {256, 512, 1024})
+        if (std::to_string(frames) == asked) return frames;
+    // Said once per process, however often the output is opened.
+    static bool told = false;
+    if (!told)
+        std::fprintf(stderr,
+                     "zumbelo: ZUMBELO_AUDIO_BUFFER must be 256, 512 or 1024; using %d\n",
+                     DEFAULT_AUDIO_BUFFER_FRAMES);
+    told = true;
+    return DEFAULT_AUDIO_BUFFER_FRAMES;
+}
+
+Program::Program(const shell::StepDone& step_done) {
+    auto done = [&step_done](const char* step) {
+        if (step_done) step_done(step);
+    };
+    shell::init_game();
+    media_.icon = assets::load_picture(ICON_PATH, nullptr);
+
+    // Present the window surface through X shared memory rather than a
+    // software OpenGL texture, which costs several ms of CPU per frame. Set
+    // before the audio thread starts: SDL's hints are not guarded by a lock.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw StartupError("no display: " + sdl_reason());
+    media_.sdl = true;
+    if (!driver_asked_for() && shows_no_window(SDL_GetCurrentVideoDriver()))
+        throw StartupError(
+            "no display: no window can be shown here (is DISPLAY or WAYLAND_DISPLAY set to a "
+            "running desktop?)");
+    if (TTF_Init() != 0)
+        throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
+    media_.ttf = true;
+    int img_flags = IMG_INIT_PNG | IMG_INIT_JPG;
+    if ((IMG_Init(img_flags) & img_flags) != img_flags)
+        throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
+    media_.img = true;
+    assets::init_assets();
+    open_audio();
+    media_.audio = true;
+    done("media layer");
+
+    media_.window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     WIDTH, HEIGHT, 0);
+    if (!media_.window) throw StartupError("cannot open the window: " + sdl_reason());
+    base::screen = SDL_GetWindowSurface(media_.window);
+    if (!base::screen) throw StartupError("cannot get the window surface: " + sdl_reason());
+    SDL_SetWindowTitle(media_.window, shell::TITLE);
+    SDL_SetWindowIcon(media_.window, media_.icon.get());
+    done("window");
+
+    shell::load_game(base::screen, true, step_done);
+}
+
+Program::Media::~Media() {
+    // Before anything of the media layer is released.
+    shell::unload_game();
+    if (window) SDL_DestroyWindow(window);
+    if (audio) Mix_CloseAudio();
+    if (ttf) TTF_Quit();
+    if (img) IMG_Quit();
+    if (sdl) SDL_Quit();
+}
+
+Program::~Program() = default;
+
+void Program::handle(const SDL_Event& event) {
+    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture || sound_lost_) return;
+    // The only output the game opens is the mixer's.
+    std::fprintf(stderr, "zumbelo: the sound output went away; trying to open it again\n");
+    Mix_CloseAudio();
+    sound_lost_ = true;
+    next_sound_try_ = Clock::now();
+    keep_sound();
+}
+
+void Program::keep_sound() {
+    if (!sound_lost_ || Clock::now() < next_sound_try_) return;
+    std::string reason;
+    if (open_mixer(reason)) {
+        sound_lost_ = false;
+        std::fprintf(stderr, "zumbelo: the sound output is back\n");
+        return;
+    }
+    // Silent meanwhile: the sounds have no channel to start on.
+    next_sound_try_ = Clock::now() + SOUND_RETRY;
+}
+
+void Program::present() {
+    if (base::screen != frame_.get()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(media_.window, &w, &h);
+        if (w == WIDTH && h == HEIGHT && SDL_UpdateWindowSurface(media_.window) == 0) return;
+        // The window was resized: its surface is stale but still holds this
+        // frame until the surface is taken anew, so keep the frame first.
+        if (!frame_)
+            frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32,
+                                                        base::screen->format->format));
+        if (!frame_) throw PresentError("cannot make a frame: " + sdl_reason());
+        SDL_BlitSurface(base::screen, nullptr, frame_.get(), nullptr);
+        base::screen = frame_.get();
+        bars_for_ = {};
+        shell::forget_last_frame();
+    }
+    present_letterboxed();
+}
+
+void Program::present_letterboxed() {
+    SDL_Surface* window_surface = SDL_GetWindowSurface(media_.window);
+    if (!window_surface) return;  // try again with the next frame
+    if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
+        // Back at the frame's size: show this frame, draw straight into the
+        // window from the next one on.
+        SDL_BlitSurface(frame_.get(), nullptr, window_surface, nullptr);
+        shell::view = {0, 0, WIDTH, HEIGHT};
+        base::screen = window_surface;
+        shell::forget_last_frame();
+        SDL_UpdateWindowSurface(media_.window);
+        return;
+    }
+    // The bars stay black until the window's size changes or its surface is
+    // taken anew (SDL then hands a new one, whose pixels are undefined); each
+    // frame only the frame's own rectangle is copied and sent.
+    const SDL_Rect size{0, 0, window_surface->w, window_surface->h};
+    // SDL leaves a window surface's userdata alone, so our mark tells a
+    // surface already painted from a new one of the same size.
+    const bool repaint = window_surface->userdata != this || !SDL_RectEquals(&size, &bars_for_);
+    if (repaint) {
+        shell::view = shell::letterbox(window_surface->w, window_surface->h);
+        SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
+        window_surface->userdata = this;
+        bars_for_ = size;
+    }
+    SDL_Rect to = shell::view;
+    if (to.w == WIDTH && to.h == HEIGHT)
+        SDL_BlitSurface(frame_.get(), nullptr, window_surface, &to);
+    else
+        SDL_BlitScaled(frame_.get(), nullptr, window_surface, &to);
+    if (repaint)
+        SDL_UpdateWindowSurface(media_.window);
+    else
+        SDL_UpdateWindowSurfaceRects(media_.window, &shell::view, 1);
+}
+
+int run_program(int frame_limit, const shell::StepDone& step_done) {
+    try {
+        Program program(step_done);
+        shell::running = true;
+        LoopIo io;
+        io.sleep_until = [](Clock::time_point t) { std::this_thread::sleep_until(t); };
+        io.wait_event = [](SDL_Event& e, int timeout_ms) {
+            return (timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e)) ==
+                   1;
+        };
+        io.frame = [&program](double dt) {
+            program.keep_sound();
+            shell::frame_step(dt);
+            program.present();
+        };
+        io.handle = [&program](const SDL_Event& e) {
+            program.handle(e);
+            shell::dispatch(e);
+        };
+        io.idle_step = ui::prerender_next;
+        run_loop(io, frame_limit, [&step_done](int frame) {
+            if (frame == 1 && step_done) step_done("first frame");
+        });
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zumbelo: %s\n", error.what());
+    }
+    return 1;
+}
+
+}  // namespace desktop

@@ -1,0 +1,102 @@
+// The game shell: screen states, the curtain, the frame's update and draw,
+// the keyboard handlers and the frame loop.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "base/pixels.hpp"
+
+namespace shell {
+
+extern const char* const TITLE;
+
+extern std::string game_state;     // "Menu", "Game", "Win" or "Lose"
+extern int curtain_direction;      // 0 at rest, -1 closing, 1 opening
+extern double curtain_position_x;  // left edge of the right-hand piece, pixels
+extern double curtain_speed;       // pixels per second
+extern bool running;
+
+// Start values of the shell's state (menu, curtain at rest).
+void init_shell();
+
+void down_curtain();
+void move_curtain(double dt);
+void draw_curtain();
+void state_control();
+void start_game();
+void stop_game();
+
+void main_menu_screen();
+void main_game_screen();
+void win_screen();
+void lose_screen();
+
+void update(double dt);
+void draw();
+// Makes the next draw() repaint the whole window, as after anything other
+// than draw() has drawn on screen.
+void forget_last_frame();
+void on_key_down(SDL_Scancode key);
+void on_key_up(SDL_Scancode key);
+
+// A, S, D to the lanes "Left", "Middle", "Right"; other keys do nothing.
+void notefall_key_down_control(SDL_Scancode key);
+void notefall_key_up_control(SDL_Scancode key);
+void notefall_autoplay(double dt);
+
+// The longest step update() is handed: after a stall (the process stopped,
+// the machine busy) the game slows down for a moment instead of jumping.
+constexpr double MAX_FRAME_DT = 0.1;
+
+// The frame step, which a platform edge calls once per frame after its
+// pacing: update with dt (seconds) cut to MAX_FRAME_DT, then draw onto
+// base::screen. The edge presents the frame afterwards.
+void frame_step(double dt);
+
+// The pointer handlers: the position in frame pixels.
+void on_mouse_move(SDL_Point pos);
+void on_mouse_down(int button, SDL_Point pos);
+// Hands one event to its handler (a quit request clears running). Pointer
+// positions are mapped from the window into the frame through `view`.
+void dispatch(const SDL_Event& event);
+
+// What one frame needs from its platform edge; tests pass their own to run
+// frames with a chosen dt and injected events.
+struct FrameIo {
+    std::function<double()> pace;          // waits; returns dt in seconds
+    std::function<void()> present;         // shows screen
+    std::function<bool(SDL_Event&)> poll;  // next pending event, false when none
+};
+// One frame: pace, frame_step, present, then every pending event. Returns
+// running.
+bool run_frame(FrameIo& io);
+
+// Where the WIDTH x HEIGHT frame is shown in a window of the given size:
+// centred, unscaled when the window is large enough, otherwise scaled down
+// with its aspect kept.
+SDL_Rect letterbox(int window_w, int window_h);
+// The part of the window that shows the frame; pointer positions are mapped
+// back through it. The whole window while it has the frame's size. Set by
+// the platform edge as it presents.
+extern SDL_Rect view;
+// A window position as a frame position, kept inside the frame.
+SDL_Point to_frame(SDL_Point window_pos);
+
+// Told the name of each start-up step as it ends, for the benchmark's
+// breakdown of start-up time; may be empty.
+using StepDone = std::function<void(const char* step)>;
+
+// Start values of the rules' state; the first step of start-up, before the
+// media layer is up.
+void init_game();
+// The game's part of start-up once the media layer and the window are up,
+// in its order: the catalogue (pictures in the window surface's format), the
+// font, the buttons and their labels, the aura, the shell's state. Throws
+// GameFileError. decode_ahead: decode pictures on a second thread meanwhile.
+void load_game(const SDL_Surface* window_surface, bool decode_ahead, const StepDone& step_done);
+// Drops everything load_game built, before the media layer is shut down;
+// safe after a start-up that failed halfway.
+void unload_game();
+
+}  // namespace shell
