@@ -1,10 +1,11 @@
 // Opening a game file: the one way every picture, sound and the font is read.
-// Declared here, defined by each platform edge, which knows its files.
+// A platform edge that knows its files better hands its own opener over.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace base {
@@ -24,5 +25,10 @@ using RWopsPtr = std::unique_ptr<SDL_RWops, RWopsCloser>;
 // checked is what the decoder reads. Throws GameFileError naming the file and
 // the reason (the system's own when it cannot be opened).
 RWopsPtr open_game_file(const std::string& path);
+
+// What open_game_file does, as the platform edge provides it. Until one is
+// set (or after nullptr), SDL's portable opening with the size check serves.
+using GameFileOpener = RWopsPtr (*)(const std::string& path);
+void set_game_file_opener(GameFileOpener opener);
 
 }  // namespace base

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/files.hpp"
 #include "shell/shell.hpp"
 
 namespace desktop {
@@ -115,6 +116,13 @@ private:
 // prints its line last on stderr and returns 1.
 // step_done also hears "first frame" once the first frame is presented.
 int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr);
+
+// A game file opened once with the system's calls, without blocking (a FIFO
+// in a file's place cannot hang the game), checked through its descriptor
+// and handed on as a stream over that descriptor: a file swapped in after
+// the check is never read. Throws GameFileError. Program installs it as
+// base::open_game_file.
+base::RWopsPtr open_checked_file(const std::string& path);
 
 // Makes sure descriptors 0, 1 and 2 are open (on /dev/null when closed), so
 // that no connection the libraries open later takes their place and gets

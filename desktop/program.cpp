@@ -97,6 +97,7 @@ Program::Program(const shell::StepDone& step_done) {
     auto done = [&step_done](const char* step) {
         if (step_done) step_done(step);
     };
+    base::set_game_file_opener(open_checked_file);
     shell::init_game();
     media_.icon = assets::load_picture(ICON_PATH, nullptr);
 

@@ -44,11 +44,13 @@ quit() {
     [ "$status" = 0 ] || fail "$1 the game ended with status $status"
 }
 
-# one_line PATTERN WHAT: stderr is exactly one line, matching PATTERN.
-one_line() {
-    [ "$(wc -l <"$SHOTS/stderr")" = 1 ] && grep -q "$1" "$SHOTS/stderr" ||
+# last_line PATTERN WHAT: the game's own line is the last on stderr, matches
+# PATTERN and is its only one; what the libraries said before it stays.
+last_line() {
+    [ "$(grep -c '^zumbelo: ' "$SHOTS/stderr")" = 1 ] &&
+        tail -n 1 "$SHOTS/stderr" | grep -q "$1" ||
         fail "$2 it said: $(cat "$SHOTS/stderr")"
-    echo "e2e: $2: $(cat "$SHOTS/stderr")"
+    echo "e2e: $2: $(tail -n 1 "$SHOTS/stderr")"
 }
 
 # resize W H: as a tiling window manager would.
@@ -134,21 +136,21 @@ region menu-again images/main_menu.jpg 540x300+440+470
 quit ""
 echo "e2e: menu, game in a resized window, lose screen and menu again shown; clean exit"
 
-# No display (none set, or a dead server): one line and status 1, at once.
+# No display (none set, or a dead server): the game's line last, status 1, at once.
 for display in "" ":97"; do
     status=0
     env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$display" timeout 10 "$GAME" \
         2>"$SHOTS/stderr" || status=$?
     [ "$status" = 1 ] || fail "without a display (DISPLAY='$display') the status is $status"
-    one_line '^zumbelo: no display: ' "without a display (DISPLAY='$display')"
+    last_line '^zumbelo: no display: ' "without a display (DISPLAY='$display')"
 done
 
-# An audio driver that fails: one line, then the menu, silently.
+# An audio driver that fails: the game's line, then the menu, silently.
 SDL_AUDIODRIVER=nonexistent "$GAME" 2>"$SHOTS/stderr" &
 PID=$!
 find_window "without audio"
 sleep 1
 region menu-silent images/main_menu.jpg 540x300+440+470
 quit "without audio"
-one_line '^zumbelo: no audio device (.*); playing without sound$' "without audio"
+last_line '^zumbelo: no audio device (.*); playing without sound$' "without audio"
 

@@ -11,6 +11,7 @@
 
 #include "base/assets.hpp"
 #include "base/common.hpp"
+#include "desktop/desktop.hpp"
 #include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
@@ -18,6 +19,10 @@
 #include "world/swarm.hpp"
 
 namespace test_support {
+
+// Game files are opened as the desktop game opens them, also in tests that
+// load pictures without a whole program.
+inline const bool checked_game_files = (base::set_game_file_opener(desktop::open_checked_file), true);
 
 // The colour of one pixel of a 32-bit surface.
 inline SDL_Color pixel(SDL_Surface* s, int x, int y) {

@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/common.hpp"
-#include "base/files.hpp"
+#include "desktop/desktop.hpp"
 
-namespace base {
+namespace desktop {
 
 namespace {
 
@@ -21,7 +20,7 @@ namespace {
 
 }  // namespace
 
-RWopsPtr open_game_file(const std::string& path) {
+base::RWopsPtr open_checked_file(const std::string& path) {
     // Opened without blocking, so that a FIFO in a file's place cannot hang.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -41,9 +40,9 @@ RWopsPtr open_game_file(const std::string& path) {
     std::string problem;
     if (!S_ISREG(info.st_mode))
         problem = "not a regular file";
-    else if (info.st_size > MAX_GAME_FILE_BYTES)
+    else if (info.st_size > base::MAX_GAME_FILE_BYTES)
         problem = std::to_string(info.st_size) + " bytes, more than a game file can have (" +
-                  std::to_string(MAX_GAME_FILE_BYTES) + ")";
+                  std::to_string(base::MAX_GAME_FILE_BYTES) + ")";
     if (!problem.empty()) {
         close(fd);
         refuse(path, problem);
@@ -55,7 +54,7 @@ RWopsPtr open_game_file(const std::string& path) {
         close(fd);
         refuse(path, std::strerror(error));
     }
-    RWopsPtr stream(SDL_RWFromFP(file, SDL_TRUE));
+    base::RWopsPtr stream(SDL_RWFromFP(file, SDL_TRUE));
     if (!stream) {
         std::fclose(file);
         refuse(path, SDL_GetError());
@@ -63,4 +62,4 @@ RWopsPtr open_game_file(const std::string& path) {
     return stream;
 }
 
-}  // namespace base
+}  // namespace desktop

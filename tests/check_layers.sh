@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The house's floors only look down: each room may include only headers of
+# the rooms below it (and its own). Prints every include that looks up or
+# sideways and fails on any.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Room, then the rooms it may include.
+declare -A may=(
+  [base]="base"
+  [notefall]="base notefall"
+  [world]="base notefall world"
+  [ui]="base notefall ui"
+  [shell]="base notefall world ui shell"
+  [desktop]="base notefall world ui shell desktop"
+  [web]="base notefall world ui shell web"
+)
+
+bad=0
+for room in "${!may[@]}"; do
+  [ -d "$room" ] || continue
+  while IFS= read -r line; do
+    file=${line%%:*}
+    included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
+    target=${included%%/*}
+    # Includes without a folder are the room's own neighbours or system headers.
+    [ "$target" = "$included" ] && continue
+    [ -n "${may[$target]+x}" ] || continue
+    if ! grep -qw -- "$target" <<<"${may[$room]}"; then
+      echo "$file includes $included: $room may not look at $target"
+      bad=1
+    fi
+  done < <(grep -H '#include "' "$room"/*.cpp "$room"/*.hpp 2>/dev/null || true)
+done
+exit "$bad"

@@ -1,0 +1,151 @@
+// The desktop frame loop with a fake clock and a scripted event source: each
+// event reaches its handler the moment it arrives, between one frame and the
+// next; a quit request still lets the events queued with it be handled.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using desktop::Clock;
+using std::chrono::milliseconds;
+
+// A loop whose clock only moves when it waits, sleeps or draws.
+class ScriptedLoop {
+public:
+    struct Arrival {
+        double at_ms;  // since the loop started
+        SDL_Event event;
+    };
+    struct Seen {
+        std::string what;  // "frame" or "event"
+        double at_ms;
+        double dt;  // frames: the dt handed over
+    };
+
+    std::deque<Arrival> arrivals;
+    std::vector<Seen> seen;
+    double frame_cost_ms = 2;        // how long update, draw and present take
+    std::vector<double> slow_frames;  // frame numbers (from 1) that stall 300 ms
+
+    void run(int frame_limit) {
+        shell::running = true;
+        desktop::LoopIo io;
+        io.now = [this] { return start_ + to_duration(now_ms_); };
+        io.sleep_until = [this](Clock::time_point t) {
+            now_ms_ = std::max(now_ms_, ms_of(t));
+        };
+        io.wait_event = [this](SDL_Event& e, int timeout_ms) {
+            if (!arrivals.empty() && arrivals.front().at_ms <= now_ms_ + timeout_ms) {
+                now_ms_ = std::max(now_ms_, arrivals.front().at_ms);
+                e = arrivals.front().event;
+                arrivals.pop_front();
+                return true;
+            }
+            now_ms_ += timeout_ms;
+            return false;
+        };
+        io.frame = [this](double dt) {
+            seen.push_back({"frame", now_ms_, dt});
+            ++frames_;
+            now_ms_ += frame_cost_ms;
+            for (double n : slow_frames)
+                if (n == frames_) now_ms_ += 300;
+        };
+        io.handle = [this](const SDL_Event& e) {
+            seen.push_back({"event", now_ms_, 0});
+            if (e.type == SDL_QUIT) shell::running = false;
+        };
+        desktop::run_loop(io, frame_limit);
+    }
+
+    std::vector<Seen> frames() const {
+        std::vector<Seen> out;
+        for (const Seen& s : seen)
+            if (s.what == "frame") out.push_back(s);
+        return out;
+    }
+
+private:
+    static Clock::duration to_duration(double ms) {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(ms));
+    }
+    double ms_of(Clock::time_point t) const {
+        return std::chrono::duration<double, std::milli>(t - start_).count();
+    }
+
+    const Clock::time_point start_ = Clock::time_point{} + std::chrono::hours(1);
+    double now_ms_ = 0;
+    int frames_ = 0;
+};
+
+SDL_Event key(SDL_Scancode code) {
+    return test_support::key_event(SDL_KEYDOWN, code);
+}
+
+TEST(LoopTest, AnEventIsHandledWhenItArrivesBeforeTheNextFrame) {
+    struct Case {
+        double arrives_ms;
+        double handled_ms;
+    };
+    // Frames begin at 0 and 16.667 ms and take 2 ms each. An event that
+    // arrives while a frame is drawn is handled as soon as it is presented.
+    const Case cases[] = {{1, 2}, {3, 3}, {9.5, 9.5}, {15, 15}, {17.5, 18.667}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrives_ms);
+        ScriptedLoop loop;
+        loop.arrivals.push_back({c.arrives_ms, key(SDL_SCANCODE_A)});
+        loop.run(3);
+        ASSERT_EQ(loop.seen.size(), 4u);
+        // Where the event stands among the frames, and when it was handled.
+        std::size_t at = 0;
+        while (loop.seen[at].what != "event") ++at;
+        EXPECT_NEAR(loop.seen[at].at_ms, c.handled_ms, 1e-3);
+        EXPECT_LT(loop.seen[at - 1].at_ms, c.arrives_ms);
+        EXPECT_GT(loop.seen[at + 1].at_ms, loop.seen[at].at_ms);
+    }
+}
+
+TEST(LoopTest, FramesStayPacedAtSixtyAndDtCountsWholeMilliseconds) {
+    ScriptedLoop loop;
+    loop.slow_frames = {4};
+    loop.run(8);
+    const auto frames = loop.frames();
+    ASSERT_EQ(frames.size(), 8u);
+    EXPECT_DOUBLE_EQ(frames[0].dt, 0);  // counted from the pacer's creation
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double interval = frames[i].at_ms - frames[i - 1].at_ms;
+        // The dt is the whole milliseconds between the two pacing steps.
+        const double whole = std::floor(frames[i].at_ms) - std::floor(frames[i - 1].at_ms);
+        EXPECT_DOUBLE_EQ(frames[i].dt, whole / 1000);
+        if (i == 4)
+            EXPECT_NEAR(interval, 302, 1e-6);  // a stall is not waited on again
+        else
+            EXPECT_NEAR(interval, 16.667, 1e-3);  // no more than 60 per second
+    }
+}
+
+TEST(LoopTest, AQuitMidWaitStillLetsTheQueuedEventsBeHandled) {
+    ScriptedLoop loop;
+    loop.arrivals.push_back({8, test_support::quit_event()});
+    loop.arrivals.push_back({8, key(SDL_SCANCODE_S)});
+    loop.arrivals.push_back({8, key(SDL_SCANCODE_D)});
+    loop.arrivals.push_back({30, key(SDL_SCANCODE_A)});  // after the end: never seen
+    loop.run(0);
+    ASSERT_EQ(loop.seen.size(), 4u);
+    EXPECT_EQ(loop.seen[0].what, "frame");
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(loop.seen[i].what, "event");
+        EXPECT_DOUBLE_EQ(loop.seen[i].at_ms, 8);
+    }
+    EXPECT_EQ(loop.arrivals.size(), 1u);
+}
+
+}  // namespace
