@@ -313,6 +313,13 @@ int main(int argc, char** argv) {
         to_menu();
         print_row("menu at rest", time_frames(program, N, nullptr), floor);
 
+        // The same menu in a 1920 x 1080 window, the frame letterboxed on black.
+        SDL_SetWindowSize(program.window(), 1920, 1080);
+        to_menu();
+        print_row("menu at rest, 1920x1080 window", time_frames(program, N, nullptr), floor);
+        SDL_SetWindowSize(program.window(), WIDTH, HEIGHT);
+        for (int i = 0; i < 2; ++i) frame(program);  // back to drawing into the window
+
         to_menu();
         ui::show_instruction = true;
         ui::instruction_page = 4;

@@ -23,6 +23,8 @@ configure_file(packaging/zumbelo.in ${PACKAGING_OUT}/zumbelo @ONLY)
 # The menu entry names the launcher by its full path: root's PATH, for one,
 # leaves out /usr/games.
 set(ZUMBELO_LAUNCHER ${CMAKE_INSTALL_PREFIX}/${ZUMBELO_BINDIR}/zumbelo)
+include(${CMAKE_CURRENT_LIST_DIR}/desktop_exec.cmake)
+desktop_exec(ZUMBELO_LAUNCHER_EXEC "${ZUMBELO_LAUNCHER}")
 configure_file(packaging/${ZUMBELO_APP_ID}.desktop.in ${PACKAGING_OUT}/${ZUMBELO_APP_ID}.desktop @ONLY)
 configure_file(packaging/${ZUMBELO_APP_ID}.metainfo.xml ${PACKAGING_OUT}/${ZUMBELO_APP_ID}.metainfo.xml @ONLY)
 

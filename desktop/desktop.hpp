@@ -86,6 +86,7 @@ public:
     // managers resize windows regardless), screen becomes a frame of our own
     // that is shown letterboxed, until the size comes back.
     void present();
+    SDL_Window* window() const { return media_.window; }
     // Events the edge answers itself: a lost sound output is reopened.
     void handle(const SDL_Event& event);
     // Once per frame: retries a lost sound output about once a second.

@@ -50,6 +50,24 @@ wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the staged launcher exited with status $status: $(cat "$WORK/stderr")"
 [ ! -s "$WORK/stderr" ] || fail "the staged launcher wrote on stderr: $(cat "$WORK/stderr")"
 
+# --- Install prefixes with spaces and quotes ------------------------------
+# The menu must start the launcher wherever it is installed: its entry,
+# written as a build for that prefix writes it, validates and, run through
+# GLib as a desktop's menu runs it, starts the launcher there.
+for prefix in "$WORK/My Games" "$WORK/it's \"odd\" \$HOME\\ \`x\` (1)"; do
+    mkdir -p "$prefix/games"
+    printf '#!/bin/sh\ntouch "%s/started"\n' "$WORK" >"$prefix/games/zumbelo"
+    chmod +x "$prefix/games/zumbelo"
+    cmake -DLAUNCHER="$prefix/games/zumbelo" -DOUT="$WORK/entry.desktop" \
+        -DTEMPLATE="$(dirname "$0")/../packaging/$APP_ID.desktop.in" \
+        -P "$(dirname "$0")/../cmake/desktop_exec.cmake"
+    desktop-file-validate "$WORK/entry.desktop" || fail "entry for '$prefix' does not validate"
+    rm -f "$WORK/started"
+    gio launch "$WORK/entry.desktop" || fail "entry for '$prefix' cannot be launched"
+    for _ in $(seq 50); do [ -e "$WORK/started" ] && break; sleep 0.1; done
+    [ -e "$WORK/started" ] || fail "entry for '$prefix' did not start its launcher: $(grep '^Exec=' "$WORK/entry.desktop")"
+done
+
 # --- The package ----------------------------------------------------------
 lintian --fail-on error "$DEB" || fail "lintian reports errors"
 
