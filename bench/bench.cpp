@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/assets.hpp"
+#include "bench/scenes.hpp"
 #include "desktop/desktop.hpp"
 #include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
@@ -211,25 +212,6 @@ void print_first_pages(const FirstPages& f) {
         std::printf("texts still to render after the last frame\n");
 }
 
-void to_menu() {
-    if (shell::game_state == "Game") shell::stop_game();
-    shell::init_shell();
-    ui::show_instruction = false;
-    ui::autoplay = false;
-    notefall::reset_notefall();
-}
-
-void start_full_game() {
-    to_menu();
-    ui::autoplay = true;  // a full lane and the score at 100
-    shell::start_game();
-    shell::game_state = "Game";
-    for (int wave = 0; wave < 5; ++wave) {
-        auto more = world::set_munchbugs(10);
-        world::munchbugs->insert(world::munchbugs->end(), more.begin(), more.end());
-    }
-}
-
 double cpu_seconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -239,7 +221,7 @@ double cpu_seconds() {
 
 // The menu through the real pacer: frame intervals and the share of one core.
 void paced_menu(desktop::Program& program) {
-    to_menu();
+    bench::to_menu();
     const int frames = 600;
     std::vector<double> intervals;
     desktop::Pacer pacer;
@@ -310,24 +292,20 @@ int main(int argc, char** argv) {
         std::printf("| %-34s | %8.3f | %8s | %8s | %7.1f |\n", "memcpy of one 1000x800x4 frame",
                     floor, "", "", 1.0);
 
-        to_menu();
+        bench::to_menu();
         print_row("menu at rest", time_frames(program, N, nullptr), floor);
 
         // The same menu in a 1920 x 1080 window, the frame letterboxed on black.
         SDL_SetWindowSize(program.window(), 1920, 1080);
-        to_menu();
+        bench::to_menu();
         print_row("menu at rest, 1920x1080 window", time_frames(program, N, nullptr), floor);
         SDL_SetWindowSize(program.window(), WIDTH, HEIGHT);
         for (int i = 0; i < 2; ++i) frame(program);  // back to drawing into the window
 
-        to_menu();
-        ui::show_instruction = true;
-        ui::instruction_page = 4;
-        ui::autoplay = true;
-        notefall::create_notefall();
+        bench::help_page();
         print_row("menu, help page 4, full lane", time_frames(program, N, nullptr), floor);
 
-        start_full_game();
+        bench::start_full_game();
         for (int i = 0; i < 120; ++i) frame(program);  // the aura reaches its loop
         print_row("game: 60 creatures, aura, lane",
                   time_frames(program, N,
@@ -348,7 +326,7 @@ int main(int argc, char** argv) {
         shell::curtain_direction = 0;
         shell::curtain_position_x = WIDTH;
 
-        start_full_game();
+        bench::start_full_game();
         world::munchbugs->resize(10, world::munchbugs->front());
         print_row("wave frame (ten new creatures)",
                   time_frames(program, 100,
@@ -361,13 +339,13 @@ int main(int argc, char** argv) {
         print_row("game-start frame",
                   time_frames(program, 100,
                               [] {
-                                  to_menu();
+                                  bench::to_menu();
                                   shell::curtain_direction = -1;
                                   shell::curtain_position_x = 401;
                                   shell::curtain_speed = 100;
                               }),
                   floor);
-        to_menu();
+        bench::to_menu();
 
         Stats s = stats_of(startups);
         std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", "start-up to first frame", s.median,

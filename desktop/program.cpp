@@ -19,7 +19,8 @@ namespace desktop {
 
 namespace {
 
-const char* const ICON_PATH = "images/munchbug_blue_left_fly1.png";
+// The launcher's round portrait, drawn for windows.
+const char* const ICON_PATH = "images/icon.png";
 // Small, so a key's note is heard promptly (about 12 ms at 44.1 kHz).
 constexpr int DEFAULT_AUDIO_BUFFER_FRAMES = 512;
 // How often a lost sound output is tried again.

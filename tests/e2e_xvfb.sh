@@ -64,7 +64,8 @@ read -r W H < <(xdotool getwindowgeometry --shell "$WID" | awk -F= '/WIDTH|HEIGH
 [ "$W" = 1000 ] && [ "$H" = 800 ] || fail "window is ${W}x${H}, not 1000x800"
 # Read whole before testing: grep -q would cut xprop off mid-output under pipefail.
 icon=$(xprop -id "$WID" _NET_WM_ICON)
-[[ "$icon" == *"Icon ("* ]] || fail "the window has no icon"
+# The launcher's portrait, drawn 128 pixels wide for windows.
+[[ "$icon" == *"Icon (128 x 128)"* ]] || fail "the window has not the game's icon: ${icon:0:80}"
 xdotool windowfocus --sync "$WID" || true
 sleep 1
 

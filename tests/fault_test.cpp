@@ -38,10 +38,9 @@ struct FileGroup {
     Moment moment;
 };
 
-// Every file the game opens, in the order it first opens them. The icon is
-// also the first frame of the blue creature; it is first opened at start-up.
+// Every file the game opens, in the order it first opens them.
 const FileGroup FILE_TABLE[] = {
-    {"images/munchbug_blue_left_fly1.png", 0, Moment::StartUp},
+    {"images/icon.png", 0, Moment::StartUp},
     {"images/main_menu.jpg", 0, Moment::StartUp},
     {"images/background.jpg", 0, Moment::StartUp},
     {"images/background_mask.png", 0, Moment::StartUp},
@@ -434,8 +433,8 @@ TEST(Fault, ProgramEndsWithOneLineAndStatusOne) {
     };
     const Case cases[] = {
         // The icon, before the media layer.
-        {"images/munchbug_blue_left_fly1.png", Damage::Missing},
-        {"images/munchbug_blue_left_fly1.png", Damage::Garbage},
+        {"images/icon.png", Damage::Missing},
+        {"images/icon.png", Damage::Garbage},
         {"images/background_mask.png", Damage::Missing},
         {"images/background_mask.png", Damage::Garbage},
         {"sounds/d#4.ogg", Damage::Missing},

@@ -134,4 +134,10 @@ void make_icons(const std::filesystem::path& dir) {
         throw std::runtime_error("cannot write " + svg_path);
 }
 
+void make_window_icon(const std::filesystem::path& path) {
+    Canvas canvas(WINDOW_ICON_SIZE, WINDOW_ICON_SIZE);
+    draw_icon(canvas.cr(), WINDOW_ICON_SIZE);
+    canvas.save_png(path);
+}
+
 }  // namespace art

@@ -19,4 +19,9 @@ void draw_icon(cairo_t* cr, double size);
 // <dir>/hicolor/scalable/apps/zumbelo.svg.
 void make_icons(const std::filesystem::path& dir);
 
+// The window's icon, the same portrait: window managers scale it down for
+// title bars and task switchers, so it is drawn large.
+constexpr int WINDOW_ICON_SIZE = 128;
+void make_window_icon(const std::filesystem::path& path);
+
 }  // namespace art

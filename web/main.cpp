@@ -1,0 +1,117 @@
+// The browser edge: the page's entry, the media layer in the browser, and the
+// frame step called once per animation frame. No threads and no system
+// calls: the game's files are packed into the page and read through SDL.
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "base/assets.hpp"
+#include "shell/shell.hpp"
+#include "web/web.hpp"
+
+namespace web {
+
+namespace {
+
+// The launcher's round portrait, drawn for windows.
+const char* const ICON_PATH = "images/icon.png";
+constexpr double FRAME_MS = 1000.0 / 60;  // at most 60 updates per second
+// An animation frame this early still counts as on time: at 60 Hz frames
+// come a hair early or late, and waiting for the next one would halve the
+// rate.
+constexpr double EARLY_MS = 2;
+// The browser mixes on the page's own thread, between frames: a larger
+// buffer than the desktop's keeps a busy frame from starving it.
+constexpr int AUDIO_BUFFER_FRAMES = 1024;
+
+SDL_Window* window = nullptr;
+double due_ms = 0;        // when the next update is due
+double last_step_ms = 0;  // the previous update, for dt
+double step_cost_ms = 0;  // how long the last frame step with presenting took
+
+std::string sdl_reason() {
+    return SDL_GetError();
+}
+
+// Start-up in the order of the desktop's, in the browser's terms. Throws.
+void start() {
+    shell::init_game();
+    SurfacePtr icon = assets::load_picture(ICON_PATH, nullptr);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0)
+        throw StartupError("cannot start SDL: " + sdl_reason());
+    if (TTF_Init() != 0)
+        throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
+    const int img_flags = IMG_INIT_PNG | IMG_INIT_JPG;
+    if ((IMG_Init(img_flags) & img_flags) != img_flags)
+        throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
+    assets::init_assets();
+    // The page starts its audio context after the first click or key; until
+    // then the mixer runs silently.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
+        std::fprintf(stderr, "zumbelo: no audio (%s); playing without sound\n", Mix_GetError());
+    Mix_VolumeMusic(static_cast<int>(assets::volume * MIX_MAX_VOLUME + 0.5));
+    window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              WIDTH, HEIGHT, 0);
+    if (!window) throw StartupError("cannot open the canvas: " + sdl_reason());
+    base::screen = SDL_GetWindowSurface(window);
+    if (!base::screen) throw StartupError("cannot get the canvas surface: " + sdl_reason());
+    SDL_SetWindowIcon(window, icon.get());
+    shell::load_game(base::screen, false, nullptr);
+    shell::running = true;
+}
+
+void dispatch_pending() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        // A page has no quit: closing the tab ends it.
+        if (event.type == SDL_QUIT) continue;
+        shell::dispatch(event);
+    }
+}
+
+// Called by the browser once per animation frame; a hidden tab gets none,
+// and the game simply waits.
+void animation_frame() {
+    dispatch_pending();
+    const double now = emscripten_get_now();
+    if (now + EARLY_MS < due_ms) return;
+    // After a pause the clock does not try to catch up.
+    due_ms = std::max(due_ms + FRAME_MS, now + FRAME_MS - EARLY_MS);
+    const double dt = (std::floor(now) - std::floor(last_step_ms)) / 1000;
+    last_step_ms = now;
+    shell::frame_step(dt);
+    SDL_UpdateWindowSurface(window);
+    step_cost_ms = emscripten_get_now() - now;
+}
+
+}  // namespace
+
+double last_step_cost_ms() {
+    return step_cost_ms;
+}
+
+void run() {
+    try {
+        start();
+    } catch (const std::exception& error) {
+        // The page shows the game's line in place of the canvas.
+        std::fprintf(stderr, "zumbelo: %s\n", error.what());
+        return;
+    }
+    last_step_ms = emscripten_get_now();
+    due_ms = last_step_ms;
+    // 0: at the browser's own animation frames. Never returns.
+    emscripten_set_main_loop(animation_frame, 0, 1);
+}
+
+}  // namespace web
+
+int main() {
+    web::run();
+    return 0;
+}
