@@ -1,6 +1,6 @@
 // The generated pictures, sounds and font: present, decodable, the sizes the
-// game draws them at, in tune, walkable where the game needs it, and the
-// same bytes on every run of the asset tool.
+// game draws them at, in tune, notes quick to start without a click, walkable
+// where the game needs it, and the same bytes on every run of the asset tool.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -471,7 +471,7 @@ TEST(AssetsSounds, NotesAreInTuneAndBelowMinusOneDecibel) {
     }
 }
 
-TEST(AssetsSounds, NotesStartAndEndWithoutAClickAtEqualLoudness) {
+TEST(AssetsSounds, NotesEndWithoutAClickAtEqualLoudness) {
     std::vector<double> levels;
     for (const NotePitch& note : NOTES) {
         std::string path = std::string("sounds/") + note.name + ".ogg";
@@ -479,13 +479,79 @@ TEST(AssetsSounds, NotesStartAndEndWithoutAClickAtEqualLoudness) {
         Decoded d = decode(path);
         ASSERT_TRUE(d.ok);
         size_t edge = static_cast<size_t>(d.rate / 500);  // 2 ms
-        EXPECT_LT(peak(d.samples, 0, edge), 0.02);
         EXPECT_LT(peak(d.samples, d.samples.size() - edge, d.samples.size()), 0.02);
         levels.push_back(20 * std::log10(rms(d.samples, d.rate / 4, d.rate)));
     }
     auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
     EXPECT_LT(*loudest - *quietest, 2.0) << "loudness differs by more than 2 dB";
     EXPECT_GT(*quietest, -30.0);
+}
+
+// How a note begins, measured on the decoded file as the player hears it.
+struct Onset {
+    double peak = 0;         // the whole note's
+    size_t first = 0;        // first sample above a floor 60 dB under the peak
+    double to_minus_20 = 0;  // ms from there until |x| first reaches a tenth of the peak
+    double first_level = 0;  // |x| of the first sample, as a share of the peak
+    double steepest = 0;     // largest change between samples in the first ms, as a share
+                             // of the largest one while the note is held
+};
+
+Onset onset_of(const Decoded& d) {
+    const std::vector<float>& s = d.samples;
+    Onset o;
+    o.peak = peak(s, 0, s.size());
+    if (o.peak <= 0) {  // a silent note breaks both rules
+        o.to_minus_20 = o.first_level = o.steepest = HUGE_VAL;
+        return o;
+    }
+    while (o.first < s.size() && std::fabs(s[o.first]) <= 0.001 * o.peak) ++o.first;
+    size_t loud = o.first;
+    while (loud < s.size() && std::fabs(s[loud]) < 0.1 * o.peak) ++loud;
+    o.to_minus_20 = 1000.0 * static_cast<double>(loud - o.first) / d.rate;
+    o.first_level = std::fabs(s[o.first]) / o.peak;
+    auto steepest = [&](size_t from, size_t to) {
+        double most = 0;
+        // From the silence before the file's first sample, too.
+        for (size_t i = from; i < std::min(to, s.size()); ++i)
+            most = std::max(most, static_cast<double>(std::fabs(s[i] - (i ? s[i - 1] : 0.0f))));
+        return most;
+    };
+    const size_t ms = static_cast<size_t>(d.rate / 1000);
+    o.steepest = steepest(o.first, o.first + ms) / steepest(d.rate / 4, d.rate);
+    return o;
+}
+
+// A note answers its key at once: within 2 ms of its first sound it is no more
+// than 20 dB under its peak (a 60 ms fade-in took 12-15 ms).
+TEST(AssetsNoteOnset, EveryNoteReachesMinusTwentyDecibelsWithinTwoMilliseconds) {
+    for (const NotePitch& note : NOTES) {
+        std::string path = std::string("sounds/") + note.name + ".ogg";
+        SCOPED_TRACE(path);
+        Decoded d = decode(path);
+        ASSERT_TRUE(d.ok);
+        Onset o = onset_of(d);
+        std::printf("%s: -20 dB %.2f ms after its first sample\n", note.name, o.to_minus_20);
+        EXPECT_LE(o.to_minus_20, 2.0);
+    }
+}
+
+// ...and yet rises from silence, without the step that clicks. Switched on at
+// once, a note's first ms (as Vorbis smears it) holds changes between samples
+// of a third to three times its steepest held ones, and most notes start at
+// 2-8 % of their peak; the 4 ms rise stays under a tenth and 1 %.
+TEST(AssetsNoteOnset, EveryNoteRisesFromSilenceWithoutAStep) {
+    for (const NotePitch& note : NOTES) {
+        std::string path = std::string("sounds/") + note.name + ".ogg";
+        SCOPED_TRACE(path);
+        Decoded d = decode(path);
+        ASSERT_TRUE(d.ok);
+        Onset o = onset_of(d);
+        std::printf("%s: first sample %.4f of the peak, first ms changes %.3f of the held ones\n",
+                    note.name, o.first_level, o.steepest);
+        EXPECT_LE(o.first_level, 0.01);
+        EXPECT_LE(o.steepest, 0.25);
+    }
 }
 
 TEST(AssetsSounds, PauseIsShortSilenceAndJinglesLastTwoToFourSeconds) {

@@ -21,11 +21,17 @@ constexpr float VORBIS_QUALITY = 0.5f;
 constexpr long OGG_SERIAL = 0x5A6B;  // fixed, so every run writes the same bytes
 
 constexpr double NOTE_SECONDS = 2.0;
-constexpr double NOTE_ATTACK = 0.06;
+// Quick enough that a note answers its key at once (-20 dB within about 1.5 ms),
+// and still a smooth rise from silence, so it starts without a click.
+constexpr double NOTE_ATTACK = 0.004;
 constexpr double NOTE_RELEASE = 0.45;
 constexpr double MUSETTE_CENTS = 5;  // the second reed's detune: the accordion's shimmer
 constexpr double MUSETTE_LEVEL = 0.45;
 constexpr double NOTE_RMS = 0.16;
+// The notes were balanced when they faded in over 60 ms; their level is still
+// measured through that fade, so the quick onset leaves each note's level and
+// peak where they were.
+constexpr double NOTE_LEVEL_FADE_IN = 0.06;
 // Vorbis may overshoot the input a little; stay well clear of -1 dBFS.
 constexpr double PEAK_LIMIT = 0.63;
 constexpr double PAUSE_SECONDS = 0.25;
@@ -140,6 +146,14 @@ double peak(const Samples& s) {
 
 void scale(Samples& s, double gain) {
     for (float& v : s) v = static_cast<float>(v * gain);
+}
+
+double note_level(const Samples& s) {
+    Samples heard = s;
+    for (size_t i = 0; i < heard.size(); ++i)
+        heard[i] = static_cast<float>(
+            heard[i] * ease(static_cast<double>(i) / SAMPLE_RATE / NOTE_LEVEL_FADE_IN));
+    return rms(heard);
 }
 
 Samples synth_note(int semitones, uint32_t seed) {
@@ -395,7 +409,7 @@ void make_sounds(const std::filesystem::path& folder) {
     double gain = 1;
     for (const NoteName& n : NOTES) {
         Samples s = synth_note(n.semitones, 1234u + static_cast<uint32_t>(n.semitones + 20));
-        scale(s, NOTE_RMS / rms(s));
+        scale(s, NOTE_RMS / note_level(s));
         gain = std::min(gain, PEAK_LIMIT / peak(s));
         notes.push_back(std::move(s));
     }
