@@ -241,6 +241,12 @@ SurfacePtr converted(SDL_Surface* raw, Uint32 format) {
     return out;
 }
 
+// While the sound output is lost and the mixer closed, SDL_mixer still
+// counts its channels but has freed them: nothing may touch a channel then.
+bool mixer_open() {
+    return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
 int to_mixer_volume(double v) {
     return static_cast<int>(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME + 0.5);
 }
@@ -273,7 +279,7 @@ std::unique_ptr<Sound> Sound::copy_of(const Sound& same_file) {
 
 Sound::~Sound() {
     // Channels still playing this chunk must let go of it before it is freed.
-    int channels = Mix_AllocateChannels(-1);
+    int channels = mixer_open() ? Mix_AllocateChannels(-1) : 0;
     for (int c = 0; c < channels; ++c)
         if (Mix_Playing(c) && Mix_GetChunk(c) == chunk_) Mix_HaltChannel(c);
     Mix_FreeChunk(chunk_);
@@ -286,6 +292,7 @@ void Sound::set_volume(double v) {
 int Sound::play() {
     // The volume belongs to the channel of this instance, set before it starts,
     // so later volume changes never reach instances already sounding.
+    if (!mixer_open()) return -1;
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0) return -1;
     Mix_Volume(channel, to_mixer_volume(volume_));
@@ -293,7 +300,7 @@ int Sound::play() {
 }
 
 void Sound::fadeout(int ms) {
-    int channels = Mix_AllocateChannels(-1);
+    int channels = mixer_open() ? Mix_AllocateChannels(-1) : 0;
     for (int c = 0; c < channels; ++c) {
         if (!Mix_Playing(c) || Mix_GetChunk(c) != chunk_) continue;
         // The mixer ignores a fade on a silent channel; such an instance would

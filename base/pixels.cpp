@@ -1,7 +1,11 @@
 #include "base/pixels.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -140,6 +144,139 @@ void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y) {
             blend_argb_row(reinterpret_cast<const Uint32*>(src), reinterpret_cast<Uint32*>(dst),
                            clipped.w);
         });
+    }
+}
+
+namespace {
+
+// Where a target pixel's centre falls among n source pixels scaled to m:
+// the left (or upper) neighbour and the weight of the right one, 0..255.
+struct Tap {
+    int at;
+    Uint32 weight;
+};
+
+std::vector<Tap> taps(int n, int m) {
+    std::vector<Tap> out(std::size_t(std::max(m, 0)));
+    for (int i = 0; i < m; ++i) {
+        const double s = std::clamp((i + 0.5) * n / m - 0.5, 0.0, double(n - 1));
+        int at = int(s);
+        Uint32 weight = Uint32(std::lround((s - at) * 256));
+        if (weight == 256 || at == n - 1) {
+            // The right neighbour alone: take it as the left one.
+            at = std::min(at + (weight == 256), n - 1);
+            weight = 0;
+        }
+        out[std::size_t(i)] = {at, weight};
+    }
+    return out;
+}
+
+// Two frame rows weighed into one: per byte (upper * (256 - weight) + lower *
+// weight) / 256, cut.
+void blend_rows(const Uint32* upper, const Uint32* lower, Uint32 weight, Uint32* out, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(static_cast<short>(256 - weight));
+    const __m128i b = _mm_set1_epi16(static_cast<short>(weight));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), a),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), b)),
+                           8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), a),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), b)),
+                           8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        Uint32 p = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const Uint32 cu = upper[i] >> shift & 0xff, cl = lower[i] >> shift & 0xff;
+            p |= ((cu * (256 - weight) + cl * weight) >> 8) << shift;
+        }
+        out[i] = p;
+    }
+}
+
+// Per target column, the weights of its left and right neighbour for each
+// of the four bytes, as 16-bit lanes: 256 - weight four times, then weight.
+using ColumnWeights = std::vector<std::array<Sint16, 8>>;
+
+ColumnWeights column_weights(const std::vector<Tap>& xs) {
+    ColumnWeights out(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        for (int k = 0; k < 8; ++k)
+            out[i][std::size_t(k)] = static_cast<Sint16>(k < 4 ? 256 - xs[i].weight : xs[i].weight);
+    return out;
+}
+
+// A row scaled across: each target column weighs its two frame neighbours.
+// The row holds one pixel past the last neighbour, so a pair is always read.
+void stretch_row(const Uint32* row, const std::vector<Tap>& xs, const ColumnWeights& weights,
+                 Uint32* out) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 2 <= xs.size(); i += 2) {
+        // Each pixel's neighbour pair in 16-bit lanes, times its weights.
+        const __m128i pair0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xs[i].at));
+        const __m128i pair1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xs[i + 1].at));
+        const __m128i p0 =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(pair0, zero),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights[i].data())));
+        const __m128i p1 = _mm_mullo_epi16(
+            _mm_unpacklo_epi8(pair1, zero),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights[i + 1].data())));
+        // Left and right halves added: pixel 0's sum low, pixel 1's high.
+        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(_mm_srli_epi16(sums, 8), zero));
+    }
+#else
+    (void)weights;
+#endif
+    for (; i < xs.size(); ++i) {
+        const Tap t = xs[i];
+        const Uint32 l = row[t.at], r = row[t.at + 1];
+        Uint32 p = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            p |= (((l >> shift & 0xff) * (256 - t.weight) + (r >> shift & 0xff) * t.weight) >> 8)
+                 << shift;
+        out[i] = p;
+    }
+}
+
+}  // namespace
+
+void stretch_linear(const SDL_Surface* frame, SDL_Surface* target, SDL_Rect to) {
+    if (!frame || !target || to.w <= 0 || to.h <= 0) return;
+    if (frame->format->BytesPerPixel != 4 || target->format->BytesPerPixel != 4) return;
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&to, &target->clip_rect, &shown)) return;
+    const std::vector<Tap> xs = taps(frame->w, to.w), ys = taps(frame->h, to.h);
+    // Only the columns shown are worked out.
+    const std::vector<Tap> columns(xs.begin() + (shown.x - to.x),
+                                   xs.begin() + (shown.x - to.x + shown.w));
+    const ColumnWeights weights = column_weights(columns);
+    // Down first, at the frame's width, then across into the target.
+    std::vector<Uint32> row(std::size_t(frame->w) + 1);
+    auto* frame_pixels = const_cast<SDL_Surface*>(frame);
+    PixelLock lock(target);
+    for (int ty = shown.y; ty < shown.y + shown.h; ++ty) {
+        const Tap t = ys[std::size_t(ty - to.y)];
+        const Uint32* upper = pixel_row(frame_pixels, t.at);
+        if (t.weight == 0)
+            std::memcpy(row.data(), upper, std::size_t(frame->w) * 4);
+        else
+            blend_rows(upper, pixel_row(frame_pixels, t.at + 1), t.weight, row.data(), frame->w);
+        row[std::size_t(frame->w)] = row[std::size_t(frame->w) - 1];
+        stretch_row(row.data(), columns, weights, pixel_row(target, ty) + shown.x);
     }
 }
 

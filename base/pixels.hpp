@@ -17,6 +17,13 @@ extern SDL_Surface* screen;
 // Anything else goes through SDL_BlitSurface.
 void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y);
 
+// Shows all of `frame` in the rectangle `to` of `target`, scaled with
+// bilinear filtering (each target pixel's centre mapped into the frame, the
+// four nearest frame pixels weighed, edges held). Both surfaces are 32 bits
+// per pixel in the same format; the opacity byte is filtered as any other.
+// Pixels outside `to` and outside the target's clip rectangle are left.
+void stretch_linear(const SDL_Surface* frame, SDL_Surface* target, SDL_Rect to);
+
 // Whether pixels of `s` can be blended in place: XRGB8888 or ARGB8888, the
 // window's usual formats, laid out as the renderer's text is. Other formats
 // go through SDL's own blit.

@@ -138,3 +138,19 @@ TEST_F(SoundTest, MissingSoundNamesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the sound output is lost the mixer is closed: notes, blips and the
+// sounds' release go on silently instead of touching freed channels.
+TEST_F(SoundTest, WithTheOutputLostSoundsGoOnSilently) {
+    assets::play_note("d4");
+    Mix_CloseAudio();
+    assets::play_note("e4");  // fades d4, starts e4
+    EXPECT_EQ(assets::current_note, "e4");
+    assets::play_blip(assets::note_sound("pause"));
+    assets::notes.clear();  // each sound halts its channels as it goes
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@
 #include "world/swarm.hpp"
 
 namespace test_support {
+
+// Headless unless the one who runs the tests chose other drivers: before
+// main(), so before any SDL_Init.
+inline const bool dummy_drivers =
+    (setenv("SDL_VIDEODRIVER", "dummy", 0) == 0) && (setenv("SDL_AUDIODRIVER", "dummy", 0) == 0);
 
 // Game files are opened as the desktop game opens them, also in tests that
 // load pictures without a whole program.
