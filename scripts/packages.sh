@@ -5,4 +5,4 @@ BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-
                 fonts-paratype)
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-extra
-               desktop-file-utils appstream lintian man-db)
+               desktop-file-utils appstream lintian man-db pulseaudio pulseaudio-utils)
