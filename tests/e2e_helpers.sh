@@ -1,0 +1,78 @@
+# shellcheck shell=bash
+# Steps shared by the end-to-end scripts, sourced by them. They work on the
+# script's SHOTS (a temporary folder; the game's stderr goes to
+# $SHOTS/stderr), PID (the game's process) and WID (its window).
+
+fail() {
+    echo "FAIL: $*"
+    cat "$SHOTS/stderr"
+    kill "$PID" 2>/dev/null || true
+    exit 1
+}
+
+# The game's window into WID.
+find_window() {
+    local wids
+    wids=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$') ||
+        fail "no window titled Zumbelo ${1:-}"
+    WID=${wids%%$'\n'*}
+}
+
+# still_running WHAT: the game has not ended on the way (a crash, say).
+still_running() {
+    kill -0 "$PID" 2>/dev/null && return
+    local status=0
+    wait "$PID" || status=$?
+    fail "$1 the game ended with status $status"
+}
+
+# quit WHAT: a quit request ends the game with status 0.
+quit() {
+    kill -TERM "$PID"
+    local status=0
+    wait "$PID" || status=$?
+    [ "$status" = 0 ] || fail "$1 the game ended with status $status"
+}
+
+# last_line PATTERN WHAT: the game's own line is the last on stderr, matches
+# PATTERN and is its only one; what the libraries said before it stays.
+last_line() {
+    [ "$(grep -c '^zumbelo: ' "$SHOTS/stderr")" = 1 ] &&
+        tail -n 1 "$SHOTS/stderr" | grep -q "$1" ||
+        fail "$2 it said: $(cat "$SHOTS/stderr")"
+    echo "e2e: $2: $(tail -n 1 "$SHOTS/stderr")"
+}
+
+# resize W H: as a tiling window manager would.
+resize() {
+    xdotool windowsize --sync "$WID" "$1" "$2" || xdotool windowsize "$WID" "$1" "$2"
+    sleep 1
+    still_running "after resizing the window to ${1}x$2"
+}
+
+# region NAME PICTURE GEOMETRY [SHOT_GEOMETRY [SCALE]]: the screenshot's
+# region (by default the same) must match the picture's region, the picture
+# first shrunk to SCALE (a percentage) when the window shows it shrunk.
+region() {
+    local name=$1 picture=$2 geometry=$3 shot_geometry=${4:-$3} scale=${5:-100}
+    import -window "$WID" "$SHOTS/$name.png" || fail "$name: no screenshot of the window"
+    convert "$SHOTS/$name.png" -crop "$shot_geometry" +repage "$SHOTS/$name-shot.png"
+    convert "$picture" -sample "$scale%" -crop "$geometry" +repage "$SHOTS/$name-want.png"
+    local error
+    # compare's status is 1 when the pictures differ at all; the figure decides.
+    error=$({ compare -metric RMSE "$SHOTS/$name-shot.png" "$SHOTS/$name-want.png" null: 2>&1 ||
+        true; } | sed -E 's/.*\((.*)\).*/\1/')
+    echo "$name: region $geometry differs by $error (RMSE, 0..1)"
+    awk -v e="$error" 'BEGIN { exit !(e < 0.03) }' || fail "$name does not show $picture"
+}
+
+# changes NAME GEOMETRY: two screenshots a moment apart differ in the region.
+changes() {
+    import -window "$WID" -crop "$2" "$SHOTS/$1-a.png"
+    sleep 0.7
+    import -window "$WID" -crop "$2" "$SHOTS/$1-b.png"
+    local differ
+    differ=$(compare -metric AE "$SHOTS/$1-a.png" "$SHOTS/$1-b.png" null: 2>&1 || true)
+    echo "$1: $differ pixels changed in $2"
+    [ "${differ%% *}" != 0 ] || fail "$1: the picture is frozen"
+}

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The real program on less usual desktops, each X server and sound server
+# started here: an X server without shared memory (SDL then keeps the
+# window's pixels in memory of its own, which Xlib frees), one that wants a
+# cookie the game does not have, the game started with stdout and stderr
+# closed, and a sound server that dies and comes back mid-game.
+# Usage: e2e_setups.sh path/to/zumbelo  (run in the folder that holds images/)
+set -euo pipefail
+
+GAME=$(realpath "$1")
+SHOTS=$(mktemp -d)
+PID=
+cleanup() {
+    # Whatever this script started and is still running: the game, the
+    # servers, the recorder.
+    local left
+    left=$(jobs -p)
+    [ -z "$left" ] || kill $left 2>/dev/null || true
+    wait || true
+    rm -rf "$SHOTS"
+}
+trap cleanup EXIT
+: >"$SHOTS/stderr"
+
+source "$(dirname "$0")/e2e_helpers.sh"
+
+for tool in Xvfb xauth mcookie xdpyinfo xdotool pulseaudio pactl parec; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists its package)"
+done
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY XAUTHORITY
+
+# start_x ARGS...: an Xvfb with ARGS, on a display number it picks itself,
+# into X_DISPLAY once it takes clients.
+start_x() {
+    local ready
+    ready=$(mktemp -p "$SHOTS")
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$ready" 2>>"$SHOTS/xvfb.log" &
+    local i
+    for ((i = 0; i < 200; i++)); do
+        [ -s "$ready" ] && break
+        sleep 0.1
+    done
+    [ -s "$ready" ] || fail "Xvfb $* did not start: $(cat "$SHOTS/xvfb.log")"
+    X_DISPLAY=:$(head -n 1 "$ready")
+}
+
+# ends_within SECONDS WHAT: the game ends within SECONDS, with status 0.
+ends_within() {
+    local i status=0
+    for ((i = 0; i < $1 * 10; i++)); do
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID" || status=$?
+            [ "$status" = 0 ] || fail "$2 the game ended with status $status"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "$2 the game did not end within $1 s"
+}
+
+# --- No shared memory: SDL allocates the window's pixels and Xlib frees them.
+start_x -extension MIT-SHM
+export DISPLAY=$X_DISPLAY
+extensions=$(xdpyinfo -queryExtensions)
+[[ "$extensions" != *MIT-SHM* ]] || fail "the X server still offers MIT-SHM"
+SDL_AUDIODRIVER=dummy "$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+find_window "without shared memory"
+sleep 1
+region menu-noshm images/main_menu.jpg 540x300+440+470
+# Each new size frees the old pixels and allocates new ones.
+resize 1200 900
+region menu-noshm-large images/main_menu.jpg 540x300+440+470 540x300+540+520
+resize 1000 800
+region menu-noshm-again images/main_menu.jpg 540x300+440+470
+quit "without shared memory"
+echo "e2e: without shared memory: menu shown in a resized window; clean exit"
+
+# --- An X server that wants a cookie, and none to be found: the game's
+# line last, after Xlib's, status 1.
+cookie=$(mcookie)
+# The server takes every cookie in its file, whatever display it names.
+: >"$SHOTS/server.auth"
+xauth -q -f "$SHOTS/server.auth" add :0 . "$cookie"
+start_x -auth "$SHOTS/server.auth"
+: >"$SHOTS/client.auth"
+xauth -q -f "$SHOTS/client.auth" add "$X_DISPLAY" . "$cookie"
+# The server is up and lets in a client that has the cookie.
+XAUTHORITY=$SHOTS/client.auth DISPLAY=$X_DISPLAY xdpyinfo >/dev/null ||
+    fail "the X server on $X_DISPLAY refuses its own cookie"
+mkdir "$SHOTS/home"
+status=0
+HOME=$SHOTS/home XAUTHORITY=$SHOTS/no.auth DISPLAY=$X_DISPLAY SDL_AUDIODRIVER=dummy \
+    timeout 10 "$GAME" 2>"$SHOTS/stderr" || status=$?
+[ "$status" = 1 ] || fail "without the X server's cookie the status is $status"
+grep -q 'Authorization required' "$SHOTS/stderr" ||
+    fail "without the X server's cookie Xlib's refusal is not on stderr"
+last_line '^zumbelo: no display: ' "without the X server's cookie"
+
+# The remaining cases on a plain X server.
+start_x
+export DISPLAY=$X_DISPLAY
+
+# --- Started with stdout and stderr closed: no X connection may take their
+# place and have the game's lines written into it. It hung now and then, so
+# several rounds.
+for round in 1 2 3 4 5; do
+    : >"$SHOTS/stderr"
+    SDL_AUDIODRIVER=nonexistent "$GAME" >&- 2>&- &
+    PID=$!
+    find_window "with stdout and stderr closed (round $round)"
+    kill -TERM "$PID"
+    ends_within 10 "with stdout and stderr closed, after a quit request (round $round)"
+done
+echo "e2e: with stdout and stderr closed: window shown and a quit request obeyed, 5 rounds"
+
+# --- The sound server killed and started again mid-game: the game says so,
+# opens the output anew, and its notes are heard again.
+PULSE=$SHOTS/pulse
+mkdir -m 700 "$PULSE" "$PULSE/home"
+cat >"$PULSE/server.pa" <<EOF
+load-module module-null-sink sink_name=zsink
+load-module module-native-protocol-unix socket=$PULSE/native auth-anonymous=1
+set-default-sink zsink
+EOF
+export PULSE_SERVER=unix:$PULSE/native
+
+# start_sound: a sound server of our own on $PULSE/native, in SOUND once it
+# answers.
+start_sound() {
+    XDG_RUNTIME_DIR=$PULSE PULSE_RUNTIME_PATH=$PULSE HOME=$PULSE/home \
+        pulseaudio --system=no --daemonize=no --use-pid-file=no --exit-idle-time=-1 -n \
+        -F "$PULSE/server.pa" 2>>"$SHOTS/pulseaudio.log" &
+    SOUND=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+        pactl info >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    fail "the sound server did not start: $(cat "$SHOTS/pulseaudio.log")"
+}
+
+# said WHAT SECONDS: the game's line WHAT turns up on stderr within SECONDS.
+said() {
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        grep -qx "zumbelo: $1" "$SHOTS/stderr" && return
+        sleep 0.1
+    done
+    fail "the game did not say '$1' within $2 s"
+}
+
+# play_notes: A, S and D held a moment each, three times over; in the menu
+# they play notes in the practice lane.
+play_notes() {
+    local key round
+    for round in 1 2 3; do
+        for key in a s d; do
+            xdotool keydown "$key"
+            sleep 0.15
+            xdotool keyup "$key"
+            sleep 0.15
+        done
+    done
+}
+
+start_sound
+HOME=$PULSE/home SDL_AUDIODRIVER=pulseaudio "$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+find_window "with a sound server"
+xdotool windowfocus --sync "$WID" || true
+sleep 1
+region menu-sound images/main_menu.jpg 540x300+440+470
+# The game plays into this server, not into a silent fallback.
+for ((i = 0; i < 100; i++)); do
+    [ -n "$(pactl list short sink-inputs)" ] && break
+    sleep 0.1
+done
+[ -n "$(pactl list short sink-inputs)" ] || fail "the game plays nothing into the sound server"
+
+# Disowned first, so that the shell does not report the kill.
+disown "$SOUND"
+kill -KILL "$SOUND"
+for ((i = 0; i < 50; i++)); do
+    kill -0 "$SOUND" 2>/dev/null || break
+    sleep 0.1
+done
+said "the sound output went away; trying to open it again" 10
+sleep 1
+start_sound
+# The game tries again about once a second.
+said "the sound output is back" 10
+still_running "with the sound server back"
+
+parec -d zsink.monitor --raw --format=s16le --rate=44100 --channels=2 >"$SHOTS/heard.raw" &
+RECORDER=$!
+sleep 0.3
+play_notes
+sleep 0.3
+kill "$RECORDER"
+wait "$RECORDER" || true
+# The loudest sample, as a share of full scale.
+peak=$(od -An -v -td2 -w2 "$SHOTS/heard.raw" |
+    awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { printf "%.4f", m / 32768 }')
+echo "sound: peak $peak of full scale after the sound server came back"
+awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "the notes are not heard after the restart"
+quit "after the sound server came back"
+[ "$(grep -c '^zumbelo: ' "$SHOTS/stderr")" = 2 ] &&
+    [ "$(grep '^zumbelo: ' "$SHOTS/stderr" | tail -n 1)" = "zumbelo: the sound output is back" ] ||
+    fail "after the restart the game said: $(grep '^zumbelo: ' "$SHOTS/stderr")"
+echo "e2e: sound server killed and started again: the game said so, reopened its output, notes heard"
