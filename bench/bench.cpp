@@ -260,6 +260,9 @@ void print_row(const char* name, Stats s, double floor) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The player's kept choices neither shape the scenes nor change.
+    char settings[] = "/tmp/zumbelo-bench-XXXXXX";
+    if (mkdtemp(settings)) setenv("XDG_CONFIG_HOME", settings, 1);
     if (argc == 2 && std::strcmp(argv[1], "--report-startup") == 0) return report_startup();
 
     // Start-up to the first presented frame, through the real entry, step by

@@ -82,22 +82,35 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     // Shows base::screen in the window. At the frame's size it is the
-    // window's own surface; once the window has another size (window
-    // managers resize windows regardless), screen becomes a frame of our own
-    // that is shown letterboxed, until the size comes back.
+    // window's own surface; at any other size (the display was too small,
+    // the player resized the window or went fullscreen) screen is a frame of
+    // our own, shown scaled to fit, smoothly, centred on black, until the
+    // window has the frame's size again.
     void present();
     SDL_Window* window() const { return media_.window; }
-    // Events the edge answers itself: a lost sound output is reopened.
+    // Events the edge answers itself: F11 and Alt+Enter switch fullscreen;
+    // a lost sound output is reopened.
     void handle(const SDL_Event& event);
     // Once per frame: retries a lost sound output about once a second.
     void keep_sound();
+    // After each event: writes the player's choices when they changed.
+    void keep_choices();
 
 private:
-    void present_letterboxed();
+    void draw_into_frame();
+    void present_scaled();
+    void keep_choices_from_last_run();
+    shell::Settings choices() const;
+    void set_fullscreen(bool on);
+
     SurfacePtr frame_;         // screen while the window has another size
     SDL_Rect bars_for_{};      // window size the black bars were last filled for
     bool sound_lost_ = false;  // the output went away and is not back yet
     Clock::time_point next_sound_try_{};
+    bool fullscreen_ = false;
+    std::string settings_path_;  // empty: choices are not kept
+    shell::Settings saved_;      // as last written (or read)
+    bool told_unsaved_ = false;
 
     // A member, so that its destructor also runs when start-up fails halfway.
     struct Media {

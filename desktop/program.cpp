@@ -13,6 +13,7 @@
 
 #include "base/assets.hpp"
 #include "desktop/desktop.hpp"
+#include "desktop/settings_file.hpp"
 #include "ui/prerender.hpp"
 
 namespace desktop {
@@ -87,8 +88,7 @@ int audio_buffer_frames() {
     // Said once per process, however often the output is opened.
     static bool told = false;
     if (!told)
-        std::fprintf(stderr,
-                     "zumbelo: ZUMBELO_AUDIO_BUFFER must be 256, 512 or 1024; using %d\n",
+        std::fprintf(stderr, "zumbelo: ZUMBELO_AUDIO_BUFFER must be 256, 512 or 1024; using %d\n",
                      DEFAULT_AUDIO_BUFFER_FRAMES);
     told = true;
     return DEFAULT_AUDIO_BUFFER_FRAMES;
@@ -125,16 +125,78 @@ Program::Program(const shell::StepDone& step_done) {
     media_.audio = true;
     done("media layer");
 
+    // On a real display the window fits its usable area; the dummy and
+    // offscreen drivers have none worth fitting.
+    shell::Size size{WIDTH, HEIGHT};
+    SDL_Rect usable{};
+    if (!shows_no_window(SDL_GetCurrentVideoDriver()) &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        size = shell::start_window_size(usable.w, usable.h);
     media_.window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     WIDTH, HEIGHT, 0);
+                                     size.w, size.h, SDL_WINDOW_RESIZABLE);
     if (!media_.window) throw StartupError("cannot open the window: " + sdl_reason());
     base::screen = SDL_GetWindowSurface(media_.window);
     if (!base::screen) throw StartupError("cannot get the window surface: " + sdl_reason());
     SDL_SetWindowTitle(media_.window, shell::TITLE);
     SDL_SetWindowIcon(media_.window, media_.icon.get());
+    // A window of another size shows a frame of our own, scaled.
+    if (base::screen->w != WIDTH || base::screen->h != HEIGHT) draw_into_frame();
     done("window");
 
     shell::load_game(base::screen, true, step_done);
+    keep_choices_from_last_run();
+}
+
+void Program::draw_into_frame() {
+    if (!frame_)
+        frame_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, base::screen->format->format));
+    if (!frame_) throw PresentError("cannot make a frame: " + sdl_reason());
+    base::screen = frame_.get();
+    bars_for_ = {};
+    shell::forget_last_frame();
+}
+
+void Program::keep_choices_from_last_run() {
+    settings_path_ = settings_path();
+    if (settings_path_.empty())
+        std::fprintf(stderr,
+                     "zumbelo: neither XDG_CONFIG_HOME nor HOME is set; your choices will not be "
+                     "kept\n");
+    std::string problem;
+    const shell::Settings kept = load_settings(settings_path_, problem);
+    if (!problem.empty())
+        std::fprintf(stderr, "zumbelo: %s; starting with the usual choices\n", problem.c_str());
+    shell::apply_settings(kept);
+    if (kept.fullscreen) set_fullscreen(true);
+    saved_ = choices();
+}
+
+shell::Settings Program::choices() const {
+    shell::Settings now = shell::chosen_settings();
+    now.fullscreen = fullscreen_;
+    return now;
+}
+
+void Program::keep_choices() {
+    const shell::Settings now = choices();
+    if (now == saved_) return;
+    saved_ = now;
+    std::string problem;
+    if (settings_path_.empty() || save_settings(settings_path_, now, problem)) return;
+    // Said once; the game plays on, and the next change tries again.
+    if (!told_unsaved_)
+        std::fprintf(stderr, "zumbelo: %s; your choices will not be kept\n", problem.c_str());
+    told_unsaved_ = true;
+}
+
+void Program::set_fullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(media_.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "zumbelo: cannot switch to %s: %s\n", on ? "fullscreen" : "a window",
+                     SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
 }
 
 Program::Media::~Media() {
@@ -150,6 +212,13 @@ Program::Media::~Media() {
 Program::~Program() = default;
 
 void Program::handle(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        const SDL_Keysym key = event.key.keysym;
+        const bool enter =
+            key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+        if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT)))
+            set_fullscreen(!fullscreen_);
+    }
     if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture || sound_lost_) return;
     // The only output the game opens is the mixer's.
     std::fprintf(stderr, "zumbelo: the sound output went away; trying to open it again\n");
@@ -178,19 +247,14 @@ void Program::present() {
         if (w == WIDTH && h == HEIGHT && SDL_UpdateWindowSurface(media_.window) == 0) return;
         // The window was resized: its surface is stale but still holds this
         // frame until the surface is taken anew, so keep the frame first.
-        if (!frame_)
-            frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32,
-                                                        base::screen->format->format));
-        if (!frame_) throw PresentError("cannot make a frame: " + sdl_reason());
-        SDL_BlitSurface(base::screen, nullptr, frame_.get(), nullptr);
-        base::screen = frame_.get();
-        bars_for_ = {};
-        shell::forget_last_frame();
+        SDL_Surface* drawn = base::screen;
+        draw_into_frame();
+        SDL_BlitSurface(drawn, nullptr, frame_.get(), nullptr);
     }
-    present_letterboxed();
+    present_scaled();
 }
 
-void Program::present_letterboxed() {
+void Program::present_scaled() {
     SDL_Surface* window_surface = SDL_GetWindowSurface(media_.window);
     if (!window_surface) return;  // try again with the next frame
     if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
@@ -205,22 +269,24 @@ void Program::present_letterboxed() {
     }
     // The bars stay black until the window's size changes or its surface is
     // taken anew (SDL then hands a new one, whose pixels are undefined); each
-    // frame only the frame's own rectangle is copied and sent.
+    // frame only the frame's own rectangle is drawn and sent.
     const SDL_Rect size{0, 0, window_surface->w, window_surface->h};
     // SDL leaves a window surface's userdata alone, so our mark tells a
     // surface already painted from a new one of the same size.
     const bool repaint = window_surface->userdata != this || !SDL_RectEquals(&size, &bars_for_);
     if (repaint) {
-        shell::view = shell::letterbox(window_surface->w, window_surface->h);
+        const shell::Rect fit = shell::fit_frame(window_surface->w, window_surface->h);
+        shell::view = {fit.x, fit.y, fit.w, fit.h};
         SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
         window_surface->userdata = this;
         bars_for_ = size;
     }
+    if (shell::view.w <= 0 || shell::view.h <= 0) return;  // minimised
     SDL_Rect to = shell::view;
     if (to.w == WIDTH && to.h == HEIGHT)
         SDL_BlitSurface(frame_.get(), nullptr, window_surface, &to);
     else
-        SDL_BlitScaled(frame_.get(), nullptr, window_surface, &to);
+        base::stretch_linear(frame_.get(), window_surface, to);
     if (repaint)
         SDL_UpdateWindowSurface(media_.window);
     else
@@ -234,8 +300,7 @@ int run_program(int frame_limit, const shell::StepDone& step_done) {
         LoopIo io;
         io.sleep_until = [](Clock::time_point t) { std::this_thread::sleep_until(t); };
         io.wait_event = [](SDL_Event& e, int timeout_ms) {
-            return (timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e)) ==
-                   1;
+            return (timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e)) == 1;
         };
         io.frame = [&program](double dt) {
             program.keep_sound();
@@ -245,6 +310,7 @@ int run_program(int frame_limit, const shell::StepDone& step_done) {
         io.handle = [&program](const SDL_Event& e) {
             program.handle(e);
             shell::dispatch(e);
+            program.keep_choices();
         };
         io.idle_step = ui::prerender_next;
         run_loop(io, frame_limit, [&step_done](int frame) {

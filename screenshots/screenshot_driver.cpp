@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
     }
+    // The README shows the game as it starts, whatever this machine's player chose.
+    char settings[] = "/tmp/zumbelo-shots-XXXXXX";
+    if (mkdtemp(settings)) setenv("XDG_CONFIG_HOME", settings, 1);
     try {
         std::filesystem::create_directories(argv[1]);
         Driver driver(argv[1]);

@@ -1,7 +1,6 @@
 // The frame step that a platform edge calls, the dispatch of its events, and
 // the game's part of start-up and shut-down.
 #include <algorithm>
-#include <cmath>
 
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
@@ -15,17 +14,14 @@ namespace shell {
 
 SDL_Rect view{0, 0, WIDTH, HEIGHT};
 
-SDL_Rect letterbox(int window_w, int window_h) {
-    const double scale = std::min({1.0, double(window_w) / WIDTH, double(window_h) / HEIGHT});
-    const int w = std::max(1, int(WIDTH * scale)), h = std::max(1, int(HEIGHT * scale));
-    return {(window_w - w) / 2, (window_h - h) / 2, w, h};
+namespace {
+
+SDL_Point to_frame(int x, int y) {
+    const Pos p = window_to_frame({x, y}, {view.x, view.y, view.w, view.h});
+    return {p.x, p.y};
 }
 
-SDL_Point to_frame(SDL_Point p) {
-    const int x = int(std::floor((p.x - view.x) * double(WIDTH) / view.w));
-    const int y = int(std::floor((p.y - view.y) * double(HEIGHT) / view.h));
-    return {std::clamp(x, 0, WIDTH - 1), std::clamp(y, 0, HEIGHT - 1)};
-}
+}  // namespace
 
 void frame_step(double dt) {
     update(std::min(dt, MAX_FRAME_DT));
@@ -45,10 +41,10 @@ void dispatch(const SDL_Event& event) {
             on_key_up(event.key.keysym.scancode);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            on_mouse_down(event.button.button, to_frame({event.button.x, event.button.y}));
+            on_mouse_down(event.button.button, to_frame(event.button.x, event.button.y));
             break;
         case SDL_MOUSEMOTION:
-            on_mouse_move(to_frame({event.motion.x, event.motion.y}));
+            on_mouse_move(to_frame(event.motion.x, event.motion.y));
             break;
         default:
             break;
@@ -97,6 +93,20 @@ void unload_game() {
     assets::unload_catalogue();
     base::screen = nullptr;
     view = {0, 0, WIDTH, HEIGHT};
+}
+
+Settings chosen_settings() {
+    Settings s;
+    s.volume = assets::volume;
+    s.easy = notefall::easy_add != 0;
+    s.one_key = notefall::one_key_mode;
+    return s;
+}
+
+void apply_settings(const Settings& settings) {
+    ui::set_volume(settings.volume);
+    ui::set_easy_mode(settings.easy);
+    ui::set_one_key_mode(settings.one_key);
 }
 
 }  // namespace shell

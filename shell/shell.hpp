@@ -6,6 +6,8 @@
 #include <string>
 
 #include "base/pixels.hpp"
+#include "shell/settings.hpp"
+#include "shell/window_fit.hpp"
 
 namespace shell {
 
@@ -72,16 +74,10 @@ struct FrameIo {
 // running.
 bool run_frame(FrameIo& io);
 
-// Where the WIDTH x HEIGHT frame is shown in a window of the given size:
-// centred, unscaled when the window is large enough, otherwise scaled down
-// with its aspect kept.
-SDL_Rect letterbox(int window_w, int window_h);
-// The part of the window that shows the frame; pointer positions are mapped
-// back through it. The whole window while it has the frame's size. Set by
-// the platform edge as it presents.
+// The part of the window that shows the frame (fit_frame); pointer
+// positions are mapped back through it. The whole window while it has the
+// frame's size. Set by the platform edge as it presents.
 extern SDL_Rect view;
-// A window position as a frame position, kept inside the frame.
-SDL_Point to_frame(SDL_Point window_pos);
 
 // Told the name of each start-up step as it ends, for the benchmark's
 // breakdown of start-up time; may be empty.
@@ -98,5 +94,12 @@ void load_game(const SDL_Surface* window_surface, bool decode_ahead, const StepD
 // Drops everything load_game built, before the media layer is shut down;
 // safe after a start-up that failed halfway.
 void unload_game();
+
+// The player's choices as they stand now; fullscreen belongs to the
+// platform edge and is left false here.
+Settings chosen_settings();
+// Puts kept choices into effect, labels included; not fullscreen. After
+// load_game.
+void apply_settings(const Settings& settings);
 
 }  // namespace shell

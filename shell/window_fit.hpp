@@ -1,12 +1,14 @@
 // The window's size at start-up and where the game's fixed 1000 x 800 frame
 // is shown in a window of any size, and pointer positions mapped back. All in
-// whole pixels; no SDL here, so the arithmetic is tested on its own.
+// whole pixels, so the arithmetic is tested on its own.
 #pragma once
+
+#include "base/common.hpp"
 
 namespace shell {
 
-constexpr int FRAME_W = 1000;  // the frame the game draws, pixels
-constexpr int FRAME_H = 800;
+constexpr int FRAME_W = WIDTH;  // the frame the game draws, pixels
+constexpr int FRAME_H = HEIGHT;
 
 struct Size {
     int w, h;

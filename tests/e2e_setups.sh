@@ -9,6 +9,8 @@ set -euo pipefail
 
 GAME=$(realpath "$1")
 SHOTS=$(mktemp -d)
+# The player's kept choices stay out of the test, and the test out of them.
+export XDG_CONFIG_HOME=$SHOTS/config
 PID=
 cleanup() {
     # Whatever this script started and is still running: the game, the
@@ -186,7 +188,10 @@ for ((i = 0; i < 50; i++)); do
     sleep 0.1
 done
 said "the sound output went away; trying to open it again" 10
-sleep 1
+# Meanwhile the game plays on silently: notes and a blip of the menu.
+play_notes
+xdotool mousemove --window "$WID" 200 100 mousemove --window "$WID" 200 300
+still_running "with the sound server gone"
 start_sound
 # The game tries again about once a second.
 said "the sound output is back" 10
@@ -209,3 +214,14 @@ quit "after the sound server came back"
     [ "$(grep '^zumbelo: ' "$SHOTS/stderr" | tail -n 1)" = "zumbelo: the sound output is back" ] ||
     fail "after the restart the game said: $(grep '^zumbelo: ' "$SHOTS/stderr")"
 echo "e2e: sound server killed and started again: the game said so, reopened its output, notes heard"
+
+# A quit while the sound server is gone ends the game cleanly.
+HOME=$PULSE/home SDL_AUDIODRIVER=pulseaudio "$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+find_window "before the sound server goes"
+disown "$SOUND"
+kill -KILL "$SOUND"
+said "the sound output went away; trying to open it again" 10
+play_notes
+quit "with the sound server gone"
+echo "e2e: a quit with the sound server gone ends the game cleanly"

@@ -10,6 +10,8 @@ set -euo pipefail
 GAME=$(realpath "$1")
 SHOTS=$(mktemp -d)
 trap 'rm -rf "$SHOTS"' EXIT
+# The player's kept choices stay out of the test, and the test out of them.
+export XDG_CONFIG_HOME=$SHOTS/config
 
 if [ -z "${E2E_INNER:-}" ]; then
     export E2E_INNER=1

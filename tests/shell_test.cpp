@@ -92,51 +92,6 @@ TEST_F(ShellTest, LongFrameTimesAreCutToATenthOfASecond) {
     shell::stop_game();
 }
 
-// A window of another size shows the whole frame centred, never enlarged,
-// shrunk with its aspect kept.
-TEST(LetterboxTest, FrameCentredUnscaledOrShrunk) {
-    struct Case {
-        int window_w, window_h;
-        SDL_Rect shown;
-    };
-    const Case cases[] = {
-        {1000, 800, {0, 0, 1000, 800}},  {1200, 900, {100, 50, 1000, 800}},
-        {800, 640, {0, 0, 800, 640}},    {500, 800, {0, 200, 500, 400}},
-        {1200, 700, {162, 0, 875, 700}}, {1, 1, {0, 0, 1, 1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window_w << "x" << c.window_h);
-        const SDL_Rect r = shell::letterbox(c.window_w, c.window_h);
-        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
-                  (std::vector<int>{c.shown.x, c.shown.y, c.shown.w, c.shown.h}));
-    }
-}
-
-// Pointer positions go back into the frame, so buttons and steering work in
-// a resized window; outside the picture they stay at its edge.
-TEST(LetterboxTest, PointerMappedBackIntoTheFrame) {
-    struct Case {
-        SDL_Rect view;
-        SDL_Point window, frame;
-    };
-    const Case cases[] = {
-        {{0, 0, 1000, 800}, {123, 456}, {123, 456}},
-        {{100, 50, 1000, 800}, {100, 50}, {0, 0}},
-        {{100, 50, 1000, 800}, {1099, 849}, {999, 799}},
-        {{100, 50, 1000, 800}, {5, 1000}, {0, 799}},
-        {{0, 0, 800, 640}, {400, 320}, {500, 400}},
-        {{0, 0, 800, 640}, {799, 639}, {998, 998 * 800 / 1000}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window.x << "," << c.window.y);
-        shell::view = c.view;
-        const SDL_Point p = shell::to_frame(c.window);
-        EXPECT_EQ(p.x, c.frame.x);
-        EXPECT_EQ(p.y, c.frame.y);
-    }
-    shell::view = {0, 0, WIDTH, HEIGHT};
-}
-
 TEST_F(ShellTest, KeyPressAfterQuitInTheSameBatchIsStillHandled) {
     ScriptedIo script;
     script.batches = {{test_support::quit_event(), key_event(SDL_KEYDOWN, SDL_SCANCODE_A)}};

@@ -26,6 +26,13 @@ namespace test_support {
 inline const bool dummy_drivers =
     (setenv("SDL_VIDEODRIVER", "dummy", 0) == 0) && (setenv("SDL_AUDIODRIVER", "dummy", 0) == 0);
 
+// The player's kept choices of this machine never reach a test, nor does a
+// test change them: a settings folder of this run's own.
+inline const bool private_settings = [] {
+    char folder[] = "/tmp/zumbelo-tests-XXXXXX";
+    return mkdtemp(folder) && setenv("XDG_CONFIG_HOME", folder, 1) == 0;
+}();
+
 // Game files are opened as the desktop game opens them, also in tests that
 // load pictures without a whole program.
 inline const bool checked_game_files = (base::set_game_file_opener(desktop::open_checked_file), true);

@@ -41,11 +41,7 @@ void play_click() {
 }
 
 void change_volume(double by) {
-    // Kept on whole tenths: summed steps of 0.1 drift, and five clicks down
-    // would leave a hair above 0 instead of silence.
-    const double tenths = std::round((assets::volume + by) * 10);
-    assets::volume = std::clamp(tenths, 0.0, 10.0) / 10;
-    Mix_VolumeMusic(static_cast<int>(std::lround(assets::volume * MIX_MAX_VOLUME)));
+    set_volume(assets::volume + by);
 }
 
 // Lights the buttons under pos, with one hover sound for each newly lit one.
@@ -81,13 +77,7 @@ bool press_menu_button(const std::string& key) {
     if (key == "PLAY") {
         return true;
     } else if (key == "EASY_MODE") {
-        if (notefall::easy_add == 0) {
-            notefall::easy_add = 10;
-            b.change_text("Проще (вкл)");
-        } else {
-            notefall::easy_add = 0;
-            b.change_text("Проще (выкл)");
-        }
+        set_easy_mode(notefall::easy_add == 0);
     } else if (key == "AUTO_PLAY") {
         if (!autoplay) {
             autoplay = true;
@@ -100,11 +90,10 @@ bool press_menu_button(const std::string& key) {
             b.change_text("Авто (выкл)");
         }
     } else if (key == "ONE_KEY") {
-        b.change_text(notefall::one_key_mode ? "Одинарный (выкл)" : "Одинарный (вкл)");
         autoplay = false;
         button("AUTO_PLAY").change_text("Авто (выкл)");
         notefall::reset_notefall();
-        notefall::one_key_mode = !notefall::one_key_mode;
+        set_one_key_mode(!notefall::one_key_mode);
     } else if (key == "LOUDER") {
         change_volume(VOLUME_STEP);
     } else if (key == "QUIETER") {
@@ -116,6 +105,23 @@ bool press_menu_button(const std::string& key) {
 }
 
 }  // namespace
+
+void set_volume(double volume) {
+    // Kept on whole tenths: summed steps of 0.1 drift, and five clicks down
+    // would leave a hair above 0 instead of silence.
+    assets::volume = std::clamp(std::round(volume * 10), 0.0, 10.0) / 10;
+    Mix_VolumeMusic(static_cast<int>(std::lround(assets::volume * MIX_MAX_VOLUME)));
+}
+
+void set_easy_mode(bool on) {
+    notefall::easy_add = on ? 10 : 0;
+    button("EASY_MODE").change_text(on ? "Проще (вкл)" : "Проще (выкл)");
+}
+
+void set_one_key_mode(bool on) {
+    notefall::one_key_mode = on;
+    button("ONE_KEY").change_text(on ? "Одинарный (вкл)" : "Одинарный (выкл)");
+}
 
 Button::Button(std::string text, Point position, double size)
     : text(std::move(text)), position(position), size(size) {

@@ -54,6 +54,13 @@ std::vector<std::pair<std::string, Button>> set_buttons();
 // start values.
 void init_menu();
 
+// The menu's settings, each with its button's label: the volume (0..1, kept
+// on whole tenths, the music channel's too), "Проще" and "Одинарный". Need
+// the buttons built.
+void set_volume(double volume);
+void set_easy_mode(bool on);
+void set_one_key_mode(bool on);
+
 // The menu's side of the pointer, called by the shell's mouse handlers while
 // the menu is shown.
 // Lights the buttons under pos, with one hover sound for each newly lit one.
