@@ -6,5 +6,5 @@ BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-extra
                desktop-file-utils appstream lintian man-db libglib2.0-bin pulseaudio
-               pulseaudio-utils)
+               pulseaudio-utils openbox)
 BENCH_PACKAGES=(python3 pulseaudio pulseaudio-utils xvfb libx11-6 libxtst6)

@@ -50,20 +50,30 @@ resize() {
     still_running "after resizing the window to ${1}x$2"
 }
 
-# region NAME PICTURE GEOMETRY [SHOT_GEOMETRY [SCALE]]: the screenshot's
+# region NAME PICTURE GEOMETRY [SHOT_GEOMETRY [SIZE]]: the screenshot's
 # region (by default the same) must match the picture's region, the picture
-# first shrunk to SCALE (a percentage) when the window shows it shrunk.
+# first scaled smoothly to SIZE (WxH) when the window shows it scaled.
 region() {
-    local name=$1 picture=$2 geometry=$3 shot_geometry=${4:-$3} scale=${5:-100}
+    local name=$1 picture=$2 geometry=$3 shot_geometry=${4:-$3} size=${5:-}
     import -window "$WID" "$SHOTS/$name.png" || fail "$name: no screenshot of the window"
     convert "$SHOTS/$name.png" -crop "$shot_geometry" +repage "$SHOTS/$name-shot.png"
-    convert "$picture" -sample "$scale%" -crop "$geometry" +repage "$SHOTS/$name-want.png"
+    if [ -n "$size" ]; then
+        convert "$picture" -filter Triangle -resize "$size!" -crop "$geometry" +repage \
+            "$SHOTS/$name-want.png"
+    else
+        convert "$picture" -crop "$geometry" +repage "$SHOTS/$name-want.png"
+    fi
     local error
     # compare's status is 1 when the pictures differ at all; the figure decides.
     error=$({ compare -metric RMSE "$SHOTS/$name-shot.png" "$SHOTS/$name-want.png" null: 2>&1 ||
         true; } | sed -E 's/.*\((.*)\).*/\1/')
     echo "$name: region $geometry differs by $error (RMSE, 0..1)"
     awk -v e="$error" 'BEGIN { exit !(e < 0.03) }' || fail "$name does not show $picture"
+}
+
+# window_size: the game window's size as "W H".
+window_size() {
+    xdotool getwindowgeometry --shell "$WID" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs
 }
 
 # changes NAME GEOMETRY: two screenshots a moment apart differ in the region.

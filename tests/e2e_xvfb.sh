@@ -15,7 +15,7 @@ export XDG_CONFIG_HOME=$SHOTS/config
 
 if [ -z "${E2E_INNER:-}" ]; then
     export E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1200x24" bash "$0" "$@"
 fi
 
 unset SDL_VIDEODRIVER
@@ -26,8 +26,7 @@ PID=$!
 source "$(dirname "$0")/e2e_helpers.sh"
 
 find_window
-read -r W H < <(xdotool getwindowgeometry --shell "$WID" | awk -F= '/WIDTH|HEIGHT/{print $2}' | xargs)
-[ "$W" = 1000 ] && [ "$H" = 800 ] || fail "window is ${W}x${H}, not 1000x800"
+[ "$(window_size)" = "1000 800" ] || fail "window is $(window_size), not 1000x800"
 # Read whole before testing: grep -q would cut xprop off mid-output under pipefail.
 icon=$(xprop -id "$WID" _NET_WM_ICON)
 # The launcher's portrait, drawn 128 pixels wide for windows.
@@ -38,26 +37,26 @@ sleep 1
 # The right part of the menu holds no button and no practice lane.
 region menu images/main_menu.jpg 540x300+440+470
 
-# Larger: the frame centred and unscaled, with black around it.
+# Larger: the frame scaled up to fit, 1125 x 900 from x = 37, black at the sides.
 resize 1200 900
-region menu-large images/main_menu.jpg 540x300+440+470 540x300+540+520
-corner=$(convert "$SHOTS/menu-large.png" -crop 90x40+0+0 -format '%[fx:maxima]' info:)
-[ "$corner" = 0 ] || fail "no black border around the frame"
-# "Авто" at its place in the frame: the practice lane starts to play.
-xdotool mousemove --window "$WID" 300 280 click 1
+region menu-large images/main_menu.jpg 600x330+500+530 600x330+537+530 1125x900
+corner=$(convert "$SHOTS/menu-large.png" -crop 30x40+0+0 -format '%[fx:maxima]' info:)
+[ "$corner" = 0 ] || fail "no black border beside the frame"
+# "Авто" at its scaled place (frame 200, 230): the practice lane starts to play.
+xdotool mousemove --window "$WID" 262 259 click 1
 sleep 1
-changes lane-large 110x800+100+50
+changes lane-large 125x900+37+0
 
 # Smaller: the frame shrunk to 80 %; "Играть" at its shrunk place.
 resize 800 640
-region menu-small images/main_menu.jpg 432x240+352+376 432x240+352+376 80
+region menu-small images/main_menu.jpg 432x240+352+376 432x240+352+376 800x640
 # "Авто" again, off: the game's aura then leaves the map's bottom as it is.
 xdotool mousemove --window "$WID" 160 184 click 1
 sleep 0.5
 xdotool mousemove --window "$WID" 160 48 click 1
 sleep 5
 changes game-small 800x640+0+0
-region game-small images/background.jpg 800x100+0+520 800x100+0+520 80
+region game-small images/background.jpg 800x100+0+520 800x100+0+520 800x640
 
 # Back to the frame's own size: drawn straight into the window again.
 resize 1000 800
@@ -73,8 +72,52 @@ xdotool mousemove --window "$WID" 500 300 click 1
 sleep 5
 region menu-again images/main_menu.jpg 540x300+440+470
 
+# Much larger, 1600 x 1200: the frame at 1500 x 1200 from x = 50, and
+# "Играть" (frame 200, 62) at its scaled place starts a game.
+resize 1600 1200
+# Wholly on the 1920 x 1200 screen, where a screenshot sees it.
+xdotool windowmove --sync "$WID" 0 0 || true
+sleep 0.5
+region menu-1600 images/main_menu.jpg 700x400+700+700 700x400+750+700 1500x1200
+xdotool mousemove --window "$WID" 350 93 click 1
+sleep 5
+region game-1600 images/background.jpg 1500x150+0+1020 1500x150+50+1020 1500x1200
+
 quit ""
-echo "e2e: menu, game in a resized window, lose screen and menu again shown; clean exit"
+echo "e2e: menu, game in resized windows, lose screen and menu again shown; clean exit"
+
+# Fullscreen needs a window manager to grant it, as on any desktop.
+openbox >/dev/null 2>&1 &
+WM=$!
+"$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+find_window "under a window manager"
+sleep 1
+xdotool windowfocus --sync "$WID" key F11
+sleep 1.5
+[ "$(window_size)" = "1920 1200" ] || fail "F11 left the window at $(window_size)"
+# The 1920 x 1200 screen holds the frame at 1500 x 1200, from x = 210.
+region fullscreen images/main_menu.jpg 700x400+700+700 700x400+910+700 1500x1200
+corner=$(convert "$SHOTS/fullscreen.png" -crop 200x1200+0+0 -format '%[fx:maxima]' info:)
+[ "$corner" = 0 ] || fail "no black bar beside the fullscreen frame"
+grep -qx 'fullscreen = yes' "$XDG_CONFIG_HOME/zumbelo/settings.txt" ||
+    fail "fullscreen is not kept: $(cat "$XDG_CONFIG_HOME/zumbelo/settings.txt")"
+quit "in fullscreen"
+# The next start remembers it; Alt+Enter goes back to a window.
+"$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+find_window "started again"
+sleep 1.5
+[ "$(window_size)" = "1920 1200" ] || fail "started again at $(window_size), not fullscreen"
+xdotool windowfocus --sync "$WID" key alt+Return
+sleep 1.5
+[ "$(window_size)" = "1000 800" ] || fail "Alt+Enter left the window at $(window_size)"
+grep -qx 'fullscreen = no' "$XDG_CONFIG_HOME/zumbelo/settings.txt" ||
+    fail "the window is not kept: $(cat "$XDG_CONFIG_HOME/zumbelo/settings.txt")"
+quit "back in a window"
+kill "$WM"
+wait "$WM" 2>/dev/null || true
+echo "e2e: F11 fills the screen, the next start remembers it, Alt+Enter gives the window back"
 
 # No display (none set, or a dead server): the game's line last, status 1, at once.
 for display in "" ":97"; do
