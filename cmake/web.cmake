@@ -1,0 +1,33 @@
+# The browser build (configured with emcmake): the same game with the browser
+# edge in place of the desktop's, linked against the SDL2 family built for
+# the browser (scripts/web_libs.sh), its data packed for the page.
+set(ZUMBELO_WEB_PREFIX "" CACHE PATH "Prefix of the SDL2 family built for the browser")
+set(ZUMBELO_ASSETS_DIR "" CACHE PATH "Folder holding the asset tool's images/, sounds/ and fonts/")
+if(NOT EXISTS ${ZUMBELO_WEB_PREFIX}/lib/libSDL2.a)
+  message(FATAL_ERROR "ZUMBELO_WEB_PREFIX must name the libraries scripts/web_libs.sh built")
+endif()
+if(NOT EXISTS ${ZUMBELO_ASSETS_DIR}/images/main_menu.jpg)
+  message(FATAL_ERROR "ZUMBELO_ASSETS_DIR must hold the asset tool's images/, sounds/, fonts/")
+endif()
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
+  base/*.cpp notefall/*.cpp world/*.cpp ui/*.cpp shell/*.cpp web/*.cpp bench/web/*.cpp)
+add_executable(zumbelo ${WEB_SOURCES})
+target_include_directories(zumbelo PRIVATE ${CMAKE_SOURCE_DIR}
+  ${ZUMBELO_WEB_PREFIX}/include ${ZUMBELO_WEB_PREFIX}/include/SDL2)
+# The drawing's SSE2 paths, as WebAssembly's 128-bit SIMD, which every
+# current browser runs.
+target_compile_options(zumbelo PRIVATE -msimd128 -msse2)
+set(lib ${ZUMBELO_WEB_PREFIX}/lib)
+target_link_libraries(zumbelo PRIVATE ${lib}/libSDL2_ttf.a ${lib}/libfreetype.a
+  ${lib}/libSDL2_mixer.a ${lib}/libSDL2_image.a ${lib}/libSDL2.a)
+target_link_options(zumbelo PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  # SDL's browser audio and timers call these runtime helpers (from a file:
+  # their names begin with a dollar sign, which the build tools would eat).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/runtime_helpers.json
+  "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/images@images"
+  "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/sounds@sounds"
+  "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/fonts@fonts")
+set_target_properties(zumbelo PROPERTIES SUFFIX ".js")
