@@ -72,7 +72,7 @@ sleep 1
 region menu-noshm images/main_menu.jpg 540x300+440+470
 # Each new size frees the old pixels and allocates new ones.
 resize 1200 900
-region menu-noshm-large images/main_menu.jpg 540x300+440+470 540x300+540+520
+region menu-noshm-large images/main_menu.jpg 600x330+500+530 600x330+537+530 1125x900
 resize 1000 800
 region menu-noshm-again images/main_menu.jpg 540x300+440+470
 quit "without shared memory"
