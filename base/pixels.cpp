@@ -264,19 +264,33 @@ void stretch_linear(const SDL_Surface* frame, SDL_Surface* target, SDL_Rect to) 
     const std::vector<Tap> columns(xs.begin() + (shown.x - to.x),
                                    xs.begin() + (shown.x - to.x + shown.w));
     const ColumnWeights weights = column_weights(columns);
-    // Down first, at the frame's width, then across into the target.
-    std::vector<Uint32> row(std::size_t(frame->w) + 1);
+    // Frame rows scaled across once each into the two rows the target rows
+    // between them weigh down: when enlarging, each serves several.
+    std::vector<Uint32> across[2];
+    int row_of[2] = {-1, -1};  // the frame row each holds
+    std::vector<Uint32> padded(std::size_t(frame->w) + 1);
     auto* frame_pixels = const_cast<SDL_Surface*>(frame);
+    auto scaled_across = [&](int y, int keep) -> const Uint32* {
+        for (int k = 0; k < 2; ++k)
+            if (row_of[k] == y) return across[k].data();
+        const int k = row_of[0] == keep ? 1 : 0;
+        across[k].resize(columns.size());
+        // One pixel past the row's end, so that the last pair is whole.
+        std::memcpy(padded.data(), pixel_row(frame_pixels, y), std::size_t(frame->w) * 4);
+        padded[std::size_t(frame->w)] = padded[std::size_t(frame->w) - 1];
+        stretch_row(padded.data(), columns, weights, across[k].data());
+        row_of[k] = y;
+        return across[k].data();
+    };
     PixelLock lock(target);
     for (int ty = shown.y; ty < shown.y + shown.h; ++ty) {
         const Tap t = ys[std::size_t(ty - to.y)];
-        const Uint32* upper = pixel_row(frame_pixels, t.at);
+        Uint32* out = pixel_row(target, ty) + shown.x;
+        const Uint32* upper = scaled_across(t.at, t.at + 1);
         if (t.weight == 0)
-            std::memcpy(row.data(), upper, std::size_t(frame->w) * 4);
+            std::memcpy(out, upper, std::size_t(shown.w) * 4);
         else
-            blend_rows(upper, pixel_row(frame_pixels, t.at + 1), t.weight, row.data(), frame->w);
-        row[std::size_t(frame->w)] = row[std::size_t(frame->w) - 1];
-        stretch_row(row.data(), columns, weights, pixel_row(target, ty) + shown.x);
+            blend_rows(upper, scaled_across(t.at + 1, t.at), t.weight, out, shown.w);
     }
 }
 

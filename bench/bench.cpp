@@ -298,11 +298,20 @@ int main(int argc, char** argv) {
         bench::to_menu();
         print_row("menu at rest", time_frames(program, N, nullptr), floor);
 
-        // The same menu in a 1920 x 1080 window, the frame letterboxed on black.
-        SDL_SetWindowSize(program.window(), 1920, 1080);
-        bench::to_menu();
-        print_row("menu at rest, 1920x1080 window", time_frames(program, N, nullptr), floor);
+        // The menu and a full game in large windows: the frame scaled up to
+        // fit, smoothly, with black bars at the sides.
+        for (const SDL_Point size : {SDL_Point{1920, 1080}, SDL_Point{3840, 2160}}) {
+            SDL_SetWindowSize(program.window(), size.x, size.y);
+            frame(program);  // the one frame that paints the new bars, untimed
+            const std::string in = ", " + std::to_string(size.x) + "x" + std::to_string(size.y);
+            bench::to_menu();
+            print_row(("menu at rest" + in).c_str(), time_frames(program, N, nullptr), floor);
+            bench::start_full_game();
+            print_row(("game: 60 creatures" + in).c_str(),
+                      time_frames(program, N, [] { world::time_left = 130; }), floor);
+        }
         SDL_SetWindowSize(program.window(), WIDTH, HEIGHT);
+        bench::to_menu();
         for (int i = 0; i < 2; ++i) frame(program);  // back to drawing into the window
 
         bench::help_page();

@@ -7,4 +7,7 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-extra
                desktop-file-utils appstream lintian man-db libglib2.0-bin pulseaudio
                pulseaudio-utils openbox)
+# The browser build and its tests: Emscripten, the page's zip, Debian's
+# Chromium (driven from the machine's Node.js).
+WEB_PACKAGES=(emscripten dpkg-dev zip chromium)
 BENCH_PACKAGES=(python3 pulseaudio pulseaudio-utils xvfb libx11-6 libxtst6)

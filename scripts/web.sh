@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/: index.html, zumbelo.js,
+# zumbelo.wasm, the packed data (zumbelo.data, from the same asset tool as
+# the desktop build), the icon, and zumbelo-web.zip of them all for sites
+# that take a zip. Installs what it needs from Debian; the SDL2 family for
+# the browser is built once per version into a cache (scripts/web_libs.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+
+prefix=$(bash scripts/web_libs.sh)
+# The asset tool runs natively; its output is what the page packs.
+cmake -S . -B build-web-assets -DCMAKE_BUILD_TYPE=Release -DZUMBELO_TESTS=OFF >/dev/null
+cmake --build build-web-assets -j"$(nproc)" --target assets
+source "$prefix/emenv.sh"
+emcmake cmake -S . -B build-web-obj -DCMAKE_BUILD_TYPE=Release \
+    -DZUMBELO_WEB_PREFIX="$prefix" -DZUMBELO_ASSETS_DIR="$PWD/build-web-assets" >/dev/null
+cmake --build build-web-obj -j"$(nproc)"
+
+rm -rf build-web
+mkdir build-web
+cp web/shell.html build-web/index.html
+cp build-web-obj/zumbelo.js build-web-obj/zumbelo.wasm build-web-obj/zumbelo.data build-web/
+cp build-web-assets/images/icon.png build-web/icon.png
+(cd build-web && zip -q -X zumbelo-web.zip index.html icon.png zumbelo.js zumbelo.wasm zumbelo.data)
+du -sh build-web
