@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/assets.hpp"
@@ -17,6 +18,24 @@
 namespace web {
 
 namespace {
+
+// The player's choices live in the page's local storage, in the settings
+// file's text; a browser that refuses storage simply keeps nothing.
+EM_JS(char*, stored_choices, (), {
+    var text = null;
+    try {
+        text = window.localStorage.getItem("zumbelo-settings");
+    } catch (e) {
+    }
+    return text === null ? 0 : allocateUTF8(text);
+});
+
+EM_JS(void, store_choices, (const char* text), {
+    try {
+        window.localStorage.setItem("zumbelo-settings", UTF8ToString(text));
+    } catch (e) {
+    }
+});
 
 // The launcher's round portrait, drawn for windows.
 const char* const ICON_PATH = "images/icon.png";
@@ -33,9 +52,30 @@ SDL_Window* window = nullptr;
 double due_ms = 0;        // when the next update is due
 double last_step_ms = 0;  // the previous update, for dt
 double step_cost_ms = 0;  // how long the last frame step with presenting took
+shell::Settings saved;    // the choices as last stored
 
 std::string sdl_reason() {
     return SDL_GetError();
+}
+
+// Fullscreen stays the page's: browsers grant it only on a click.
+void keep_choices_from_last_visit() {
+    if (char* text = stored_choices()) {
+        const shell::SettingsRead read = shell::read_settings_text(text);
+        std::free(text);
+        if (!read.problem.empty())
+            std::fprintf(stderr, "zumbelo: stored choices: %s; starting with the usual ones\n",
+                         read.problem.c_str());
+        shell::apply_settings(read.settings);
+    }
+    saved = shell::chosen_settings();
+}
+
+void keep_choices() {
+    const shell::Settings now = shell::chosen_settings();
+    if (now == saved) return;
+    saved = now;
+    store_choices(shell::settings_text(now).c_str());
 }
 
 // Start-up in the order of the desktop's, in the browser's terms. Throws.
@@ -62,6 +102,7 @@ void start() {
     if (!base::screen) throw StartupError("cannot get the canvas surface: " + sdl_reason());
     SDL_SetWindowIcon(window, icon.get());
     shell::load_game(base::screen, false, nullptr);
+    keep_choices_from_last_visit();
     shell::running = true;
 }
 
@@ -78,6 +119,7 @@ void dispatch_pending() {
 // and the game simply waits.
 void animation_frame() {
     dispatch_pending();
+    keep_choices();
     const double now = emscripten_get_now();
     if (now + EARLY_MS < due_ms) return;
     // After a pause the clock does not try to catch up.
