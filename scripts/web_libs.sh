@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# Builds SDL2, SDL2_image, SDL2_mixer, FreeType and SDL2_ttf for the browser
+# with Emscripten: static libraries made from Debian's source packages of the
+# same versions as this machine's -dev packages, installed into a prefix in
+# the user's cache. Its only line on standard output is that prefix:
+#   prefix=$(bash scripts/web_libs.sh)
+# A finished prefix is reused as it is. A new version of a library or of
+# Emscripten, or a change to this script, gets a prefix of its own.
+#
+# Compile and link in the environment of $prefix/emenv.sh (it points emcc at
+# the cache of system libraries these were built against), for instance:
+#   em++ -O2 -fexceptions -I$prefix/include -I$prefix/include/SDL2 ... \
+#     -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
+#     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@$prefix/lib/sdl2-js-funcs.txt \
+#     $prefix/lib/libSDL2_ttf.a $prefix/lib/libfreetype.a \
+#     $prefix/lib/libSDL2_mixer.a $prefix/lib/libSDL2_image.a $prefix/lib/libSDL2.a
+# -sUSE_SDL=0 keeps Emscripten's own SDL out. SDL's audio calls two of
+# Emscripten's JavaScript helpers that emcc leaves out unless asked; the list
+# is in a file because a literal $name in a flag gets mangled by CMake.
+# CMake projects can also use find_package(SDL2 / SDL2_image / SDL2_mixer /
+# SDL2_ttf) with CMAKE_FIND_ROOT_PATH=$prefix, and pkg-config its .pc files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+self_hash=$(sha256sum scripts/web_libs.sh | cut -c1-8)
+# Everything but the prefix goes to stderr; fd 3 is the real stdout.
+exec 3>&1 1>&2
+log() { echo "web_libs: $*"; }
+
+bash scripts/deps.sh emscripten dpkg-dev cmake make python3 pkg-config xz-utils util-linux
+
+# "source-package version" behind a -dev package: the installed one, else the
+# one apt would install.
+source_of() {
+    local s
+    s=$(dpkg-query -W -f='${db:Status-Status} ${source:Package} ${source:Version}' "$1" \
+        2>/dev/null || true)
+    if [[ $s == installed\ * ]]; then
+        echo "${s#installed }"
+        return
+    fi
+    apt-cache show --no-all-versions "$1" 2>/dev/null | awk '
+        /^Package:/ { p = $2 } /^Version:/ { v = $2 }
+        /^Source:/ { p = $2; if ($3 ~ /^\(/) sv = substr($3, 2, length($3) - 2) }
+        END { if (v) print p, (sv ? sv : v) }'
+}
+dev_packages=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev libsdl2-ttf-dev)
+[ -n "$(source_of libsdl2-ttf-dev)" ] || apt-get update -qq
+declare -A version
+for dev in "${dev_packages[@]}"; do
+    read -r src ver < <(source_of "$dev")
+    [ -n "${ver:-}" ] || { log "no version of $dev known to apt"; exit 1; }
+    version[$src]=$ver
+done
+em_version=$(dpkg-query -W -f='${Version}' emscripten)
+
+stamp_text=$(for src in libsdl2 libsdl2-image libsdl2-mixer freetype libsdl2-ttf; do
+                 echo "$src ${version[$src]}"
+             done
+             echo "emscripten $em_version"
+             echo "web_libs.sh $self_hash")
+upstream() { local v=${version[$1]#*:}; echo "${v%%[+-]*}"; }
+key=sdl$(upstream libsdl2)-em${em_version%%~*}-$(sha256sum <<<"$stamp_text" | cut -c1-10)
+cache=${ZUMBELO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zumbelo-web}
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd -P)
+prefix=$cache/$key
+stamp=$prefix/.complete
+
+done_already() {
+    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]
+}
+if ! done_already; then
+    # One build at a time; a second caller waits and then finds it done.
+    exec 9>"$cache/.lock"
+    flock 9
+fi
+if done_already; then
+    echo "$prefix" >&3
+    exit 0
+fi
+
+# Emscripten's own system libraries (libc, libc++...) are built on first use
+# into a cache of ours rather than Debian's read-only, frozen one; one per
+# Emscripten version, since the sanity check that would clear a stale one is
+# skipped (it only costs time). Debian's emcc runs /usr/bin/node, which on
+# some machines is not Debian's nodejs and so does not find the modules
+# (acorn...) its tools need without NODE_PATH. Nothing here uses Emscripten's
+# ports, which download.
+em_cache=$cache/emcache-$em_version
+cat >"$cache/emenv-$em_version.sh" <<EOF
+export EM_CACHE='$em_cache' EM_FROZEN_CACHE= EMCC_SKIP_SANITY_CHECK=1
+export NODE_PATH=/usr/share/nodejs
+EOF
+# shellcheck source=/dev/null
+source "$cache/emenv-$em_version.sh"
+
+# The sources come through an apt configuration of our own: deb-src lines for
+# the Debian archives this machine installs from, with lists and downloads
+# kept in the cache. The machine's own apt setup is left as it is.
+apt_dir=$cache/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources"
+apt_opts=(-o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts=-
+          -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache::archives="$apt_dir/archives"
+          -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
+          -o APT::Sandbox::User="$(id -un)")
+# shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
+apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
+        'Identifier: Packages' 'Origin: Debian' | sort -u |
+    sed 's|^|deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] |' \
+        >"$apt_dir/sources.list.new"
+[ -s "$apt_dir/sources.list.new" ] || { log "no Debian archive in apt's sources"; exit 1; }
+mv "$apt_dir/sources.list.new" "$apt_dir/sources.list"
+
+build=$cache/build-$key
+rm -rf "$build" "$prefix"
+mkdir -p "$build" "$prefix"
+# Runs a command with its output appended to a log that is shown only when
+# the command fails.
+quietly() {
+    local log_file=$build/$1.log
+    shift
+    if ! "$@" >>"$log_file" 2>&1; then
+        tail -n 60 "$log_file"
+        log "failed: $*"
+        log "the whole log is $log_file"
+        exit 1
+    fi
+}
+
+wanted=()
+for src in "${!version[@]}"; do
+    [ -f "$apt_dir/sources/${src}_${version[$src]#*:}.dsc" ] || wanted+=("$src=${version[$src]}")
+done
+if [ ${#wanted[@]} -gt 0 ]; then
+    log "fetching the sources of ${wanted[*]}"
+    quietly apt apt-get "${apt_opts[@]}" update
+    (cd "$apt_dir/sources" && quietly apt apt-get "${apt_opts[@]}" source --download-only "${wanted[@]}")
+fi
+# apt has checked every file against the archive's signed index; dpkg-source
+# applies Debian's patches (security fixes among them).
+declare -A srcdir
+for src in "${!version[@]}"; do
+    srcdir[$src]=$build/$src
+    quietly unpack dpkg-source -x "$apt_dir/sources/${src}_${version[$src]#*:}.dsc" "${srcdir[$src]}"
+done
+
+# Configures, builds and installs one library into the prefix.
+build_lib() {
+    local src=$1
+    shift
+    log "building $src ${version[$src]}"
+    quietly "$src" emcmake cmake -S "${srcdir[$src]}" -B "$build/$src.build" -G "Unix Makefiles" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@"
+    quietly "$src" cmake --build "$build/$src.build" -j"$(nproc)"
+    quietly "$src" cmake --install "$build/$src.build"
+}
+
+# SDL's threads need SharedArrayBuffer and so cross-origin isolation in the
+# browser: without them SDL_CreateThread fails and its mutexes do nothing.
+build_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+# PNG and JPEG through the stb_image copy in the source, no libpng or libjpeg.
+build_lib libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
+    -DSDL2IMAGE_{AVIF,BMP,GIF,JXL,LBM,PCX,PNM,QOI,SVG,TGA,TIF,WEBP,XCF,XPM,XV}=OFF
+# Its CMake package asks for libpng and libjpeg even when stb decodes both.
+sed -i 's/^if(SDL2IMAGE_\(JPG\|PNG\) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
+    "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+# Ogg Vorbis through the stb_vorbis copy in the source; WAV needs no library.
+build_lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+    -DSDL2MIXER_{CMD,FLAC,MOD,MP3,MIDI,OPUS}=OFF
+# FreeType with its own inflate for compressed fonts and nothing outside.
+build_lib freetype -DFT_DISABLE_{ZLIB,BZIP2,PNG,HARFBUZZ,BROTLI}=ON
+build_lib libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+
+# Upstream writes pkg-config files only for shared builds of the add-on
+# libraries; these describe the static ones.
+write_pc() {  # name version requires
+    cat >"$prefix/lib/pkgconfig/$1.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $1
+Description: $1 built for the browser
+Version: $2
+Requires: $3
+Libs: -L\${libdir} -l$1
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+write_pc SDL2_image "$(upstream libsdl2-image)" sdl2
+write_pc SDL2_mixer "$(upstream libsdl2-mixer)" sdl2
+write_pc SDL2_ttf "$(upstream libsdl2-ttf)" "sdl2 freetype2"
+
+# The JavaScript helpers SDL's audio needs at link time (see the top).
+# shellcheck disable=SC2016 # Emscripten's names start with $
+printf '%s\n' '$autoResumeAudioContext' '$dynCall' >"$prefix/lib/sdl2-js-funcs.txt"
+
+# A program that uses every library, linked as a game would be: it proves the
+# libraries link, and it builds the optimised system libraries (libc, libc++
+# with exceptions...) into Emscripten's cache now rather than in the game's
+# first build.
+log "linking a check program"
+cat >"$build/check.cpp" <<'EOF'
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <stdexcept>
+int main() {
+    try {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) throw std::runtime_error(SDL_GetError());
+        SDL_Window *w = SDL_CreateWindow("", 0, 0, 1000, 800, 0);
+        SDL_Renderer *r = SDL_CreateRenderer(w, -1, 0);
+        SDL_Surface *s = IMG_Load("a.png");
+        Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+        Mix_Chunk *c = Mix_LoadWAV("a.ogg");
+        TTF_Init();
+        TTF_Font *f = TTF_OpenFont("a.ttf", 20);
+        SDL_Surface *t = TTF_RenderUTF8_Blended(f, "ж", {255, 255, 255, 255});
+        SDL_DestroyTexture(SDL_CreateTextureFromSurface(r, s ? s : t));
+        Mix_FreeChunk(c);
+    } catch (const std::exception &) {
+        return 1;
+    }
+    return 0;
+}
+EOF
+quietly check em++ -std=c++17 -O2 -fexceptions -I"$prefix/include" -I"$prefix/include/SDL2" \
+    "$build/check.cpp" -o "$build/check.js" -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@"$prefix/lib/sdl2-js-funcs.txt" \
+    "$prefix"/lib/lib{SDL2_ttf,freetype,SDL2_mixer,SDL2_image,SDL2}.a
+
+cp "$cache/emenv-$em_version.sh" "$prefix/emenv.sh"
+rm -rf "$build"
+# Written last: a prefix without it is rebuilt from scratch.
+echo "$stamp_text" >"$stamp"
+log "built into $prefix"
+echo "$prefix" >&3
