@@ -522,16 +522,24 @@ Onset onset_of(const Decoded& d) {
     return o;
 }
 
+// Every note file's onset, by the note's name.
+std::vector<std::pair<std::string, Onset>> note_onsets() {
+    std::vector<std::pair<std::string, Onset>> onsets;
+    for (const NotePitch& note : NOTES) {
+        Decoded d = decode(std::string("sounds/") + note.name + ".ogg");
+        EXPECT_TRUE(d.ok) << note.name;
+        if (d.ok) onsets.emplace_back(note.name, onset_of(d));
+    }
+    EXPECT_EQ(onsets.size(), std::size(NOTES));
+    return onsets;
+}
+
 // A note answers its key at once: within 2 ms of its first sound it is no more
 // than 20 dB under its peak (a 60 ms fade-in took 12-15 ms).
 TEST(AssetsNoteOnset, EveryNoteReachesMinusTwentyDecibelsWithinTwoMilliseconds) {
-    for (const NotePitch& note : NOTES) {
-        std::string path = std::string("sounds/") + note.name + ".ogg";
-        SCOPED_TRACE(path);
-        Decoded d = decode(path);
-        ASSERT_TRUE(d.ok);
-        Onset o = onset_of(d);
-        std::printf("%s: -20 dB %.2f ms after its first sample\n", note.name, o.to_minus_20);
+    for (const auto& [name, o] : note_onsets()) {
+        SCOPED_TRACE(name);
+        std::printf("%s: -20 dB %.2f ms after its first sample\n", name.c_str(), o.to_minus_20);
         EXPECT_LE(o.to_minus_20, 2.0);
     }
 }
@@ -541,14 +549,10 @@ TEST(AssetsNoteOnset, EveryNoteReachesMinusTwentyDecibelsWithinTwoMilliseconds) 
 // of a third to three times its steepest held ones, and most notes start at
 // 2-8 % of their peak; the 4 ms rise stays under a tenth and 1 %.
 TEST(AssetsNoteOnset, EveryNoteRisesFromSilenceWithoutAStep) {
-    for (const NotePitch& note : NOTES) {
-        std::string path = std::string("sounds/") + note.name + ".ogg";
-        SCOPED_TRACE(path);
-        Decoded d = decode(path);
-        ASSERT_TRUE(d.ok);
-        Onset o = onset_of(d);
+    for (const auto& [name, o] : note_onsets()) {
+        SCOPED_TRACE(name);
         std::printf("%s: first sample %.4f of the peak, first ms changes %.3f of the held ones\n",
-                    note.name, o.first_level, o.steepest);
+                    name.c_str(), o.first_level, o.steepest);
         EXPECT_LE(o.first_level, 0.01);
         EXPECT_LE(o.steepest, 0.25);
     }
