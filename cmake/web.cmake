@@ -18,15 +18,17 @@ target_include_directories(zumbelo PRIVATE ${CMAKE_SOURCE_DIR}
 # The drawing's SSE2 paths, as WebAssembly's 128-bit SIMD, which every
 # current browser runs.
 target_compile_options(zumbelo PRIVATE -msimd128 -msse2)
+# A missing or damaged file is reported as on the desktop, not an abort.
+target_compile_options(zumbelo PRIVATE -fexceptions)
+target_link_options(zumbelo PRIVATE -fexceptions)
 set(lib ${ZUMBELO_WEB_PREFIX}/lib)
 target_link_libraries(zumbelo PRIVATE ${lib}/libSDL2_ttf.a ${lib}/libfreetype.a
   ${lib}/libSDL2_mixer.a ${lib}/libSDL2_image.a ${lib}/libSDL2.a)
 target_link_options(zumbelo PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  # SDL's browser audio and timers call these runtime helpers (from a file:
-  # their names begin with a dollar sign, which the build tools would eat).
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/runtime_helpers.json
+  # The runtime helpers SDL's browser audio calls, listed by web_libs.sh.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ZUMBELO_WEB_PREFIX}/lib/sdl2-js-funcs.txt
   "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/images@images"
   "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/sounds@sounds"
   "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/fonts@fonts")

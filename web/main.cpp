@@ -30,6 +30,11 @@ EM_JS(char*, stored_choices, (), {
     return text === null ? 0 : allocateUTF8(text);
 });
 
+// The page shows why the game could not start in place of a black canvas.
+EM_JS(void, show_failure, (const char* text), {
+    if (Module.onAbort) Module.onAbort(UTF8ToString(text));
+});
+
 EM_JS(void, store_choices, (const char* text), {
     try {
         window.localStorage.setItem("zumbelo-settings", UTF8ToString(text));
@@ -141,8 +146,8 @@ void run() {
     try {
         start();
     } catch (const std::exception& error) {
-        // The page shows the game's line in place of the canvas.
         std::fprintf(stderr, "zumbelo: %s\n", error.what());
+        show_failure(error.what());
         return;
     }
     last_step_ms = emscripten_get_now();
