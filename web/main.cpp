@@ -6,12 +6,12 @@
 #include <SDL_ttf.h>
 #include <emscripten.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "base/assets.hpp"
+#include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
 #include "web/web.hpp"
 
@@ -27,7 +27,7 @@ EM_JS(char*, stored_choices, (), {
         text = window.localStorage.getItem("zumbelo-settings");
     } catch (e) {
     }
-    return text === null ? 0 : allocateUTF8(text);
+    return text == = null ? 0 : allocateUTF8(text);
 });
 
 // The page shows why the game could not start in place of a black canvas.
@@ -44,18 +44,12 @@ EM_JS(void, store_choices, (const char* text), {
 
 // The launcher's round portrait, drawn for windows.
 const char* const ICON_PATH = "images/icon.png";
-constexpr double FRAME_MS = 1000.0 / 60;  // at most 60 updates per second
-// An animation frame this early still counts as on time: at 60 Hz frames
-// come a hair early or late, and waiting for the next one would halve the
-// rate.
-constexpr double EARLY_MS = 2;
 // The browser mixes on the page's own thread, between frames: a larger
 // buffer than the desktop's keeps a busy frame from starving it.
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
 
 SDL_Window* window = nullptr;
-double due_ms = 0;        // when the next update is due
-double last_step_ms = 0;  // the previous update, for dt
+shell::FramePacer pacer(0);
 double step_cost_ms = 0;  // how long the last frame step with presenting took
 shell::Settings saved;    // the choices as last stored
 
@@ -100,8 +94,8 @@ void start() {
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
         std::fprintf(stderr, "zumbelo: no audio (%s); playing without sound\n", Mix_GetError());
     Mix_VolumeMusic(static_cast<int>(assets::volume * MIX_MAX_VOLUME + 0.5));
-    window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              WIDTH, HEIGHT, 0);
+    window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
+                              HEIGHT, 0);
     if (!window) throw StartupError("cannot open the canvas: " + sdl_reason());
     base::screen = SDL_GetWindowSurface(window);
     if (!base::screen) throw StartupError("cannot get the canvas surface: " + sdl_reason());
@@ -126,11 +120,8 @@ void animation_frame() {
     dispatch_pending();
     keep_choices();
     const double now = emscripten_get_now();
-    if (now + EARLY_MS < due_ms) return;
-    // After a pause the clock does not try to catch up.
-    due_ms = std::max(due_ms + FRAME_MS, now + FRAME_MS - EARLY_MS);
-    const double dt = (std::floor(now) - std::floor(last_step_ms)) / 1000;
-    last_step_ms = now;
+    double dt = 0;
+    if (!pacer.due(now, dt)) return;
     shell::frame_step(dt);
     SDL_UpdateWindowSurface(window);
     step_cost_ms = emscripten_get_now() - now;
@@ -150,8 +141,7 @@ void run() {
         show_failure(error.what());
         return;
     }
-    last_step_ms = emscripten_get_now();
-    due_ms = last_step_ms;
+    pacer = shell::FramePacer(emscripten_get_now());
     // 0: at the browser's own animation frames. Never returns.
     emscripten_set_main_loop(animation_frame, 0, 1);
 }

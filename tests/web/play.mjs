@@ -1,0 +1,359 @@
+// Plays the browser build in headless Chromium as a person would: its first
+// frame against the desktop build's, a game started, played and lost, the
+// page's keys, title, icon, stored choices, and a failed download shown.
+//
+//   node play.mjs URL REFERENCE_FRAME
+//
+// URL serves build-web/ (from 127.0.0.1); REFERENCE_FRAME is the desktop
+// build's first frame (BMP or PNG, 1000×800). Prints one line per passed
+// check and exits non-zero if any failed.
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [url, referencePath] = process.argv.slice(2);
+if (!url || !referencePath) {
+  console.error('usage: node play.mjs URL REFERENCE_FRAME');
+  process.exit(2);
+}
+
+const WIDTH = 1000, HEIGHT = 800;   // the game's frame, in pixels
+const MAX_MEAN_DIFF = 2;            // per channel, 0..255
+const PLAY = { x: 200, y: 62 };     // "Играть"
+// "Громче": its hit box is x 50..200, y 338..375 (the text's top is higher).
+const LOUDER = { x: 125, y: 355 };
+
+let passed = 0, failed = 0;
+function ok(name) {
+  passed++;
+  console.log(`ok - ${name}`);
+}
+function notOk(name, detail) {
+  failed++;
+  console.log(`not ok - ${name}: ${detail}`);
+}
+// Runs one check; a throw or a false result fails it, the rest go on.
+async function check(name, body) {
+  try {
+    const result = await body();
+    if (result === false) notOk(name, 'condition false');
+    else ok(typeof result === 'string' ? `${name} (${result})` : name);
+  } catch (error) {
+    notOk(name, error && error.message ? error.message.split('\n')[0] : String(error));
+  }
+}
+function fail(message) {
+  throw new Error(message);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const profile = mkdtempSync(join(tmpdir(), 'zumbelo-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  userDataDir: profile,
+  defaultViewport: { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 },
+  args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic',
+         '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+
+// Every error the page or its scripts report, with where it came from.
+function collectErrors(page) {
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(`pageerror: ${error.message}`));
+  page.on('requestfailed', (request) =>
+    errors.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) errors.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return errors;
+}
+
+function call(page, name, type = 'number') {
+  return page.evaluate((n, t) => Module.ccall(n, t, [], []), name, type);
+}
+const state = (page) => call(page, 'zumbelo_game_state', 'string');
+
+// Started: the overlay is gone and the game answers; then the curtain too
+// must be at rest, so the screen no longer changes by itself.
+async function waitForState(page, wanted, timeout) {
+  await page.waitForFunction((w) => {
+    if (!document.getElementById('overlay').hidden) return false;
+    try {
+      return Module.ccall('zumbelo_game_state', 'string', [], []) === w &&
+             Module.ccall('zumbelo_curtain_at_rest', 'number', [], []) === 1;
+    } catch (e) {
+      return false;
+    }
+  }, { timeout, polling: 50 }, wanted);
+}
+
+// Where a point of the game's frame is on the page, however the canvas is scaled.
+async function pagePoint(page, point) {
+  const box = await page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: box.left + point.x * box.width / WIDTH, y: box.top + point.y * box.height / HEIGHT };
+}
+async function clickAt(page, point) {
+  const p = await pagePoint(page, point);
+  await page.mouse.click(p.x, p.y, { delay: 80 });
+}
+async function pressKey(page, key, holdMs = 150) {
+  await page.keyboard.down(key);
+  await sleep(holdMs);
+  await page.keyboard.up(key);
+}
+const nextFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), n);
+
+// Mean absolute difference of the canvas's pixels from the reference
+// picture, per colour channel. Both are decoded by the page, as they are,
+// without colour conversion.
+async function frameDifference(page, picturePath) {
+  const picture = readFileSync(picturePath).toString('base64');
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes]),
+      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const canvas = document.getElementById('canvas');
+    if (bitmap.width !== canvas.width || bitmap.height !== canvas.height)
+      throw new Error(`reference is ${bitmap.width}×${bitmap.height}, canvas ${canvas.width}×${canvas.height}`);
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const scratchContext = scratch.getContext('2d');
+    scratchContext.drawImage(bitmap, 0, 0);
+    const want = scratchContext.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    // SDL presents through the canvas's 2D context; a copy of the canvas
+    // reads whichever context it has.
+    const copy = new OffscreenCanvas(canvas.width, canvas.height);
+    const copyContext = copy.getContext('2d');
+    copyContext.drawImage(canvas, 0, 0);
+    const got = copyContext.getImageData(0, 0, canvas.width, canvas.height).data;
+    const sums = [0, 0, 0];
+    let differing = 0;
+    for (let i = 0; i < got.length; i += 4) {
+      let any = false;
+      for (let c = 0; c < 3; c++) {
+        const d = Math.abs(got[i + c] - want[i + c]);
+        sums[c] += d;
+        if (d > 8) any = true;
+      }
+      if (any) differing++;
+    }
+    const pixels = got.length / 4;
+    return { channels: sums.map((s) => s / pixels), differing, pixels };
+  }, picture);
+}
+
+try {
+  // --- The game as a person plays it -------------------------------------
+  const page = await browser.newPage();
+  const errors = collectErrors(page);
+  await page.goto(url, { waitUntil: 'load' });
+
+  await check('the game starts on the menu', async () => {
+    await waitForState(page, 'Menu', 60000);
+  });
+
+  await check('the first frame matches the desktop build\'s', async () => {
+    await nextFrames(page, 3);
+    const diff = await frameDifference(page, referencePath);
+    const figures = diff.channels.map((v) => v.toFixed(3)).join(' / ');
+    const summary = `mean abs diff R/G/B ${figures}, ${diff.differing} of ${diff.pixels} pixels off by more than 8`;
+    console.log(`  frame: ${summary}`);
+    if (diff.channels.some((v) => v > MAX_MEAN_DIFF)) fail(summary);
+    return `mean abs diff ≤ ${Math.max(...diff.channels).toFixed(3)}`;
+  });
+
+  await check('the title is "Zumbelo"', async () => {
+    const title = await page.title();
+    if (title !== 'Zumbelo') fail(`title is ${JSON.stringify(title)}`);
+  });
+
+  await check('the icon link resolves to a picture', async () => {
+    const icon = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel~="icon"]');
+      if (!link) return { missing: true };
+      const response = await fetch(link.href, { cache: 'no-store' });
+      const blob = await response.blob();
+      let size = null;
+      try {
+        const bitmap = await createImageBitmap(blob);
+        size = `${bitmap.width}×${bitmap.height}`;
+      } catch (e) {
+      }
+      return { href: link.href, status: response.status, size };
+    });
+    if (icon.missing) fail('no <link rel="icon">');
+    if (icon.status !== 200) fail(`${icon.href}: HTTP ${icon.status}`);
+    if (!icon.size) fail(`${icon.href} is not a picture`);
+    return `${icon.href.split('/').pop()}, ${icon.size}`;
+  });
+
+  await check('clicking "Играть" starts a game', async () => {
+    await clickAt(page, PLAY);
+    await waitForState(page, 'Game', 15000);
+  });
+
+  // A good press adds a few points that the drain takes back within a
+  // quarter of a second, so the score is read at every animation frame.
+  await check('A and S are judged (the score moves)', async () => {
+    const before = await call(page, 'zumbelo_score');
+    await page.evaluate(() => {
+      window.testScores = [];
+      const sample = () => {
+        window.testScores.push(Module.ccall('zumbelo_score', 'number', [], []));
+        if (!window.testScoresDone) requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);
+    });
+    const changed = () => page.evaluate((b) => {
+      const score = window.testScores.find((s) => s !== b);
+      if (score !== undefined) window.testScoresDone = true;
+      return score;
+    }, before);
+    for (let round = 0; round < 8; round++) {
+      for (const key of ['KeyA', 'KeyS']) {
+        await pressKey(page, key);
+        await sleep(300);
+        const score = await changed();
+        if (score !== undefined) return `score ${before} → ${score}`;
+      }
+    }
+    const count = await page.evaluate(() => window.testScores.length);
+    fail(`score stayed ${before} over ${count} frames`);
+  });
+
+  await check('Escape ends the game on the lose screen', async () => {
+    await pressKey(page, 'Escape');
+    await waitForState(page, 'Lose', 15000);
+  });
+
+  await check('a click on the lose screen goes back to the menu', async () => {
+    await clickAt(page, { x: WIDTH / 2, y: HEIGHT / 2 });
+    await waitForState(page, 'Menu', 15000);
+  });
+
+  // --- Choices kept across visits ----------------------------------------
+  const stored = () => page.evaluate(() => localStorage.getItem('zumbelo-settings'));
+  const waitStored = (text) => page.waitForFunction(
+    (t) => (localStorage.getItem('zumbelo-settings') || '').includes(t), { timeout: 5000 }, text);
+
+  await check('"Громче" is stored and kept after a reload', async () => {
+    await clickAt(page, LOUDER);
+    try {
+      await waitStored('volume = 0.6');
+    } catch (e) {
+      fail(`stored after the click: ${JSON.stringify(await stored())}`);
+    }
+    await page.reload({ waitUntil: 'load' });
+    await waitForState(page, 'Menu', 60000);
+    await nextFrames(page, 5);
+    const text = await stored();
+    if (!text || !text.includes('volume = 0.6')) fail(`stored after reload: ${JSON.stringify(text)}`);
+  });
+
+  // Another click goes on from the stored volume, so the reloaded game did
+  // read it back rather than start from its own.
+  await check('the reloaded game plays on from the stored volume', async () => {
+    await clickAt(page, LOUDER);
+    try {
+      await waitStored('volume = 0.7');
+    } catch (e) {
+      fail(`stored after one more click: ${JSON.stringify(await stored())}`);
+    }
+  });
+
+  // --- The game's keys never move the page -------------------------------
+  // The page itself cannot scroll, which would hide a key handler that lets
+  // the browser act: so a tall and wide block makes it scrollable, scrolled
+  // to the middle so that every arrow has somewhere to go, and a key the
+  // game does not use must still scroll it.
+  await check('the game\'s keys do not scroll the page', async () => {
+    await page.evaluate(() => {
+      // The window itself scrolls, not the body: the body's height is
+      // the window's, so as a scroll container it would hold the block.
+      document.documentElement.style.overflow = 'auto';
+      document.body.style.overflow = 'visible';
+      const filler = document.createElement('div');
+      filler.id = 'test-filler';
+      filler.style.cssText = 'width: 4000px; height: 4000px;';
+      document.body.appendChild(filler);
+      window.scrollTo(1000, 1000);
+    });
+    await page.focus('#canvas').catch(() => {});
+    const scroll = () => page.evaluate(() => [window.scrollX, window.scrollY]);
+    const start = await scroll();
+    if (start[0] !== 1000 || start[1] !== 1000) fail(`could not scroll the page: ${start}`);
+
+    const moved = [];
+    for (const key of ['KeyS', 'KeyD', 'Space', 'ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight']) {
+      await pressKey(page, key, 60);
+      await sleep(250);  // smooth scrolling would have begun by now
+      const now = await scroll();
+      if (now[0] !== start[0] || now[1] !== start[1]) moved.push(`${key} → ${now}`);
+      await page.evaluate(() => window.scrollTo(1000, 1000));
+    }
+    // The same setup must see a key that does scroll.
+    await pressKey(page, 'PageDown', 60);
+    await page.waitForFunction(() => window.scrollY > 1000, { timeout: 3000 })
+      .catch(() => fail('PageDown did not scroll either: the setup cannot see scrolling'));
+    await page.evaluate(() => {
+      document.getElementById('test-filler').remove();
+      window.scrollTo(0, 0);
+    });
+    if (moved.length) fail(`scrolled: ${moved.join('; ')}`);
+  });
+
+  await check('the page logged no error', async () => {
+    if (errors.length) fail(errors.join(' | '));
+  });
+
+  // --- A failed download shows a message ---------------------------------
+  for (const [how, answer] of [
+    ['missing (HTTP 404)', (request) => request.respond({ status: 404, contentType: 'text/plain', body: 'not found' })],
+    ['failed (network error)', (request) => request.abort('failed')],
+  ]) {
+    await check(`a ${how} zumbelo.data shows the error box`, async () => {
+      const broken = await browser.newPage();
+      await broken.setRequestInterception(true);
+      broken.on('request', (request) => {
+        if (new URL(request.url()).pathname.endsWith('/zumbelo.data')) answer(request);
+        else request.continue();
+      });
+      await broken.goto(url, { waitUntil: 'load' });
+      try {
+        await broken.waitForFunction(() => {
+          const box = document.getElementById('error');
+          return !box.hidden && box.offsetParent !== null && box.textContent.trim().length > 0;
+        }, { timeout: 20000 });
+      } catch (e) {
+        const seen = await broken.evaluate(() => ({
+          overlay: !document.getElementById('overlay').hidden,
+          status: document.getElementById('status').textContent,
+          error: document.getElementById('error').textContent,
+        }));
+        fail(`no error shown within 20 s: ${JSON.stringify(seen)}`);
+      }
+      const text = await broken.$eval('#error', (box) => box.textContent);
+      await broken.close();
+      return JSON.stringify(text.replace(/\s+/g, ' ').slice(0, 90));
+    });
+  }
+} catch (error) {
+  notOk('the run', error.stack || String(error));
+} finally {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+console.log(`web: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Plays the browser build end to end in headless Chromium (tests/web/play.mjs)
+# against the desktop build's first frame.
+#
+#   bash tests/web_check.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
+#
+# Defaults: build-web and build beside this folder. Prints one line per
+# passed check; exits non-zero if any failed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+web_dir=$(realpath "${1:-$root/build-web}")
+desktop_dir=$(realpath "${2:-$root/build}")
+
+for file in index.html zumbelo.js zumbelo.wasm zumbelo.data icon.png; do
+  [[ -f $web_dir/$file ]] || { echo "not ok - $web_dir/$file is missing (bash scripts/web.sh)"; exit 1; }
+done
+[[ -x $desktop_dir/zumbelo ]] || { echo "not ok - $desktop_dir/zumbelo is missing"; exit 1; }
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The desktop build's first frame: it reads its images/, sounds/ and fonts/
+# from the working folder and saves frames there, so it runs in a scratch
+# folder that links to them, with fresh choices like a new browser's.
+mkdir "$work/desktop" "$work/config"
+for folder in images sounds fonts; do ln -s "$desktop_dir/$folder" "$work/desktop/$folder"; done
+(cd "$work/desktop" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 \
+   XDG_CONFIG_HOME="$work/config" timeout 3 "$desktop_dir/zumbelo" >"$work/desktop.log" 2>&1) || true
+reference="$work/desktop/SDL_window1-00000001.bmp"
+if [[ ! -s $reference ]]; then
+  echo "not ok - the desktop build saved no first frame:"; cat "$work/desktop.log"; exit 1
+fi
+echo "ok - the desktop build's first frame ($(basename "$reference"))"
+
+export PUPPETEER_SKIP_DOWNLOAD=1
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error >"$work/npm.log" 2>&1) ||
+  { echo "not ok - npm ci in tests/web:"; cat "$work/npm.log"; exit 1; }
+echo "ok - npm ci in tests/web"
+
+# A free port on the loopback, then the page served from there.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 "$port" -d "$web_dir" >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+  curl -sf -o /dev/null "http://127.0.0.1:$port/index.html" && break
+  kill -0 "$server_pid" 2>/dev/null || { echo "not ok - the web server did not start:"; cat "$work/server.log"; exit 1; }
+  sleep 0.1
+done
+echo "ok - build-web served on 127.0.0.1:$port"
+
+status=0
+node "$root/tests/web/play.mjs" "http://127.0.0.1:$port/" "$reference" || status=$?
+exit "$status"
