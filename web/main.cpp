@@ -27,7 +27,7 @@ EM_JS(char*, stored_choices, (), {
         text = window.localStorage.getItem("zumbelo-settings");
     } catch (e) {
     }
-    return text == = null ? 0 : allocateUTF8(text);
+    return text == null ? 0 : allocateUTF8(text);
 });
 
 // The page shows why the game could not start in place of a black canvas.

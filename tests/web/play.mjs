@@ -115,6 +115,49 @@ const nextFrames = (page, n) => page.evaluate((count) => new Promise((resolve) =
   requestAnimationFrame(step);
 }), n);
 
+// Which of the game's keys scroll the page. The page itself cannot scroll,
+// which would hide a handler that lets the browser act: so a large block
+// makes it scrollable, scrolled to the middle so that every arrow has
+// somewhere to go. With withControl, PageDown (no game key) must scroll the
+// same page, proving the setup sees scrolling.
+async function gameKeysScroll(page, withControl) {
+  await page.evaluate(() => {
+    // The window scrolls, not the body: the body is the window's height, so
+    // as a scroll container of its own it would hold the block.
+    document.documentElement.style.overflow = 'auto';
+    document.body.style.overflow = 'visible';
+    const filler = document.createElement('div');
+    filler.id = 'test-filler';
+    filler.style.cssText = 'width: 4000px; height: 4000px;';
+    document.body.appendChild(filler);
+    window.scrollTo(1000, 1000);
+  });
+  const scroll = () => page.evaluate(() => [window.scrollX, window.scrollY]);
+  const start = await scroll();
+  if (start[0] !== 1000 || start[1] !== 1000) fail(`could not make the page scroll: ${start}`);
+
+  const moved = [];
+  for (const key of ['KeyA', 'KeyS', 'KeyD', 'Space', 'ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight']) {
+    await pressKey(page, key, 60);
+    await sleep(250);  // smooth scrolling would have begun by now
+    const now = await scroll();
+    if (now[0] !== start[0] || now[1] !== start[1]) moved.push(`${key} → ${now}`);
+    await page.evaluate(() => window.scrollTo(1000, 1000));
+  }
+  if (withControl) {
+    await pressKey(page, 'PageDown', 60);
+    await page.waitForFunction(() => window.scrollY > 1000, { timeout: 3000 })
+      .catch(() => fail('PageDown did not scroll either: the setup cannot see scrolling'));
+  }
+  await page.evaluate(() => {
+    document.getElementById('test-filler').remove();
+    document.documentElement.style.overflow = '';
+    document.body.style.overflow = '';
+    window.scrollTo(0, 0);
+  });
+  return moved;
+}
+
 // Mean absolute difference of the canvas's pixels from the reference
 // picture, per colour channel. Both are decoded by the page, as they are,
 // without colour conversion.
@@ -273,48 +316,37 @@ try {
   });
 
   // --- The game's keys never move the page -------------------------------
-  // The page itself cannot scroll, which would hide a key handler that lets
-  // the browser act: so a tall and wide block makes it scrollable, scrolled
-  // to the middle so that every arrow has somewhere to go, and a key the
-  // game does not use must still scroll it.
-  await check('the game\'s keys do not scroll the page', async () => {
-    await page.evaluate(() => {
-      // The window itself scrolls, not the body: the body's height is
-      // the window's, so as a scroll container it would hold the block.
-      document.documentElement.style.overflow = 'auto';
-      document.body.style.overflow = 'visible';
-      const filler = document.createElement('div');
-      filler.id = 'test-filler';
-      filler.style.cssText = 'width: 4000px; height: 4000px;';
-      document.body.appendChild(filler);
-      window.scrollTo(1000, 1000);
-    });
-    await page.focus('#canvas').catch(() => {});
-    const scroll = () => page.evaluate(() => [window.scrollX, window.scrollY]);
-    const start = await scroll();
-    if (start[0] !== 1000 || start[1] !== 1000) fail(`could not scroll the page: ${start}`);
-
-    const moved = [];
-    for (const key of ['KeyS', 'KeyD', 'Space', 'ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight']) {
-      await pressKey(page, key, 60);
-      await sleep(250);  // smooth scrolling would have begun by now
-      const now = await scroll();
-      if (now[0] !== start[0] || now[1] !== start[1]) moved.push(`${key} → ${now}`);
-      await page.evaluate(() => window.scrollTo(1000, 1000));
-    }
-    // The same setup must see a key that does scroll.
-    await pressKey(page, 'PageDown', 60);
-    await page.waitForFunction(() => window.scrollY > 1000, { timeout: 3000 })
-      .catch(() => fail('PageDown did not scroll either: the setup cannot see scrolling'));
-    await page.evaluate(() => {
-      document.getElementById('test-filler').remove();
-      window.scrollTo(0, 0);
-    });
+  // While the game runs SDL cancels every key itself (PageDown and End too),
+  // so here the page's own handler is not what is tested; that is done
+  // while the game loads, below.
+  await check('while the game runs, its keys do not scroll the page', async () => {
+    const moved = await gameKeysScroll(page, false);
     if (moved.length) fail(`scrolled: ${moved.join('; ')}`);
   });
 
   await check('the page logged no error', async () => {
     if (errors.length) fail(errors.join(' | '));
+  });
+
+  // Before the data has come only the page's handler stands between the
+  // keys and the browser: the data is held back meanwhile.
+  await check('while loading, the game\'s keys do not scroll the page', async () => {
+    const loading = await browser.newPage();
+    let release = null;
+    await loading.setRequestInterception(true);
+    loading.on('request', (request) => {
+      if (new URL(request.url()).pathname.endsWith('/zumbelo.data')) release = () => request.continue();
+      else request.continue();
+    });
+    try {
+      await loading.goto(url, { waitUntil: 'domcontentloaded' });
+      await loading.waitForFunction(() => typeof Module === 'object', { timeout: 10000 });
+      const moved = await gameKeysScroll(loading, true);
+      if (moved.length) fail(`scrolled: ${moved.join('; ')}`);
+    } finally {
+      if (release) await release().catch(() => {});
+      await loading.close();
+    }
   });
 
   // --- A failed download shows a message ---------------------------------
