@@ -53,7 +53,6 @@ extern std::unique_ptr<Sound> hover_sound, click_sound, win_sound, lose_sound;
 extern double volume;             // 0..1, applied at each start of a sound
 extern std::string current_note;  // the note name last started by play_note
 
-
 // Loads a picture; throws GameFileError naming the file and SDL_image's reason.
 // PNGs keep per-pixel alpha; every picture is converted once to the format of
 // `target` (the window surface), or to ARGB8888 when target is null.

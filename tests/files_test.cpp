@@ -1,5 +1,7 @@
 // A game file is checked and read through one opening: what was checked is
 // what the decoder gets, whatever happens to the path afterwards.
+#include "base/files.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "base/files.hpp"
 #include "desktop/desktop.hpp"
 
 namespace {

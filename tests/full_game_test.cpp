@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/assets.hpp"
-#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/shell.hpp"
 #include "tests/steering_player.hpp"
 #include "ui/menu.hpp"
 #include "world/swarm.hpp"

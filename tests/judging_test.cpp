@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/assets.hpp"
-#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 

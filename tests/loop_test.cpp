@@ -30,16 +30,14 @@ public:
 
     std::deque<Arrival> arrivals;
     std::vector<Seen> seen;
-    double frame_cost_ms = 2;        // how long update, draw and present take
+    double frame_cost_ms = 2;         // how long update, draw and present take
     std::vector<double> slow_frames;  // frame numbers (from 1) that stall 300 ms
 
     void run(int frame_limit) {
         shell::running = true;
         desktop::LoopIo io;
         io.now = [this] { return start_ + to_duration(now_ms_); };
-        io.sleep_until = [this](Clock::time_point t) {
-            now_ms_ = std::max(now_ms_, ms_of(t));
-        };
+        io.sleep_until = [this](Clock::time_point t) { now_ms_ = std::max(now_ms_, ms_of(t)); };
         io.wait_event = [this](SDL_Event& e, int timeout_ms) {
             if (!arrivals.empty() && arrivals.front().at_ms <= now_ms_ + timeout_ms) {
                 now_ms_ = std::max(now_ms_, arrivals.front().at_ms);

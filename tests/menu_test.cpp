@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/assets.hpp"
-#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/shell.hpp"
 #include "test_support.hpp"
 #include "world/characters.hpp"
 

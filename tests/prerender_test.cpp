@@ -91,7 +91,7 @@ TEST(IdleTimeTest, StepsRunOnlyWhileTheFrameIsNotYetDue) {
         SCOPED_TRACE(c.name);
         int calls = 0;
         desktop::spend_idle(std::chrono::steady_clock::now() + c.until_due,
-                          [&] { return ++calls <= c.work; });
+                            [&] { return ++calls <= c.work; });
         EXPECT_EQ(calls, c.calls);
     }
     desktop::spend_idle(std::chrono::steady_clock::now() + hours(1), nullptr);  // no step: nothing

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/shell.hpp"
 #include "test_support.hpp"
 #include "world/characters.hpp"
 
@@ -69,7 +69,8 @@ TEST_F(RhythmDisplayTest, PlacesTheEngineInTheMenuAndBesideZindi) {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.zindi.x);
         shell::game_state = c.state;
         if (shell::game_state == "Game") world::zindi = zindi_at(c.zindi.x, c.zindi.y);
-        ui::draw_notefall(world::zindi ? std::optional<Point>(world::zindi->get_position()) : std::nullopt);
+        ui::draw_notefall(world::zindi ? std::optional<Point>(world::zindi->get_position())
+                                       : std::nullopt);
         EXPECT_DOUBLE_EQ(notefall::init_x, c.init_x);
         EXPECT_DOUBLE_EQ(notefall::init_y, c.init_y);
         EXPECT_DOUBLE_EQ(notefall::bar_x, c.bar_x);

@@ -18,8 +18,8 @@
 
 #include "base/assets.hpp"
 #include "desktop/desktop.hpp"
-#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/shell.hpp"
 #include "ui/menu.hpp"
 #include "world/swarm.hpp"
 

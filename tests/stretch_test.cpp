@@ -49,9 +49,9 @@ TEST(StretchTest, EveryPixelIsTheBilinearMixAroundItsCentre) {
         SDL_Rect to;
     };
     const Case cases[] = {
-        {800, 640, {0, 0, 800, 640}},       // shrunk to 80 %
+        {800, 640, {0, 0, 800, 640}},        // shrunk to 80 %
         {1920, 1080, {285, 0, 1350, 1080}},  // a full-HD screen
-        {1600, 1200, {0, 40, 1600, 1280}},  // taller than the window: cut by the clip
+        {1600, 1200, {0, 40, 1600, 1280}},   // taller than the window: cut by the clip
         {2100, 1700, {50, 50, 2000, 1600}},  // twice the size
     };
     const SurfacePtr frame = busy_frame(1000, 800);
@@ -69,9 +69,9 @@ TEST(StretchTest, EveryPixelIsTheBilinearMixAroundItsCentre) {
                     continue;
                 }
                 for (int shift = 0; shift < 24; shift += 8)
-                    worst = std::max(worst, std::abs(int(at(window.get(), x, y) >> shift & 0xff) -
-                                                     expected_channel(frame.get(), x, y, c.to,
-                                                                      shift)));
+                    worst =
+                        std::max(worst, std::abs(int(at(window.get(), x, y) >> shift & 0xff) -
+                                                 expected_channel(frame.get(), x, y, c.to, shift)));
             }
         // Two cuts to whole levels, one per direction.
         EXPECT_LE(worst, 2);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/assets.hpp"
-#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/shell.hpp"
 #include "ui/menu.hpp"
 
 namespace {
@@ -16,7 +16,6 @@ namespace {
 void check_game_progress(double dt) {
     if (world::check_game_progress(dt)) shell::down_curtain();
 }
-
 
 using world::Animation;
 using world::Animator;

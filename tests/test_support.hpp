@@ -13,8 +13,8 @@
 #include "base/assets.hpp"
 #include "base/common.hpp"
 #include "desktop/desktop.hpp"
-#include "shell/shell.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/shell.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
 #include "world/swarm.hpp"
@@ -35,7 +35,8 @@ inline const bool private_settings = [] {
 
 // Game files are opened as the desktop game opens them, also in tests that
 // load pictures without a whole program.
-inline const bool checked_game_files = (base::set_game_file_opener(desktop::open_checked_file), true);
+inline const bool checked_game_files =
+    (base::set_game_file_opener(desktop::open_checked_file), true);
 
 // The colour of one pixel of a 32-bit surface.
 inline SDL_Color pixel(SDL_Surface* s, int x, int y) {

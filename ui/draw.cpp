@@ -90,10 +90,12 @@ SurfacePtr render(TTF_Font* font, const std::string& text, Rgb color) {
     SurfacePtr rendered(
         TTF_RenderUTF8_Blended(font, text.c_str(), {color.r, color.g, color.b, 255}));
     if (!rendered)
-        throw std::runtime_error("cannot render text \"" + text + "\": " + std::string(TTF_GetError()));
+        throw std::runtime_error("cannot render text \"" + text +
+                                 "\": " + std::string(TTF_GetError()));
     if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
         rendered.reset(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!rendered) throw std::runtime_error(std::string("cannot convert text: ") + SDL_GetError());
+        if (!rendered)
+            throw std::runtime_error(std::string("cannot convert text: ") + SDL_GetError());
     }
     return rendered;
 }
@@ -441,7 +443,7 @@ void check_font() {
                                  ? " has no Cyrillic letters"
                                  : " lacks the Cyrillic letters " + missing;
     throw GameFileError(std::string("cannot use ") + FONT_PATH + ":" + what +
-                       ", which the game's Russian texts need");
+                        ", which the game's Russian texts need");
 }
 
 bool prerender_text(const std::string& text, double size, Rgb color, Rgb ocolor) {

@@ -1,8 +1,8 @@
 // The benchmark's scenes inside the browser page, called from JavaScript
 // (Module.ccall) between animation frames.
-#include <emscripten.h>
-
 #include "bench/scenes.hpp"
+
+#include <emscripten.h>
 
 extern "C" {
 
