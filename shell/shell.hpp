@@ -1,5 +1,6 @@
 // The game shell: screen states, the curtain, the frame's update and draw,
-// the keyboard handlers and the frame loop.
+// the handlers, the frame step a platform edge calls, and the game's part
+// of start-up.
 #pragma once
 
 #include <functional>

@@ -18,6 +18,7 @@ done
 
 work=$(mktemp -d)
 server_pid=""
+# shellcheck disable=SC2317 # called by the trap
 cleanup() {
   if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
   rm -rf "$work"

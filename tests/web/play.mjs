@@ -23,6 +23,7 @@ const MAX_MEAN_DIFF = 2;            // per channel, 0..255
 const PLAY = { x: 200, y: 62 };     // "Играть"
 // "Громче": its hit box is x 50..200, y 338..375 (the text's top is higher).
 const LOUDER = { x: 125, y: 355 };
+const EASY = { x: 200, y: 185 };    // "Проще (выкл)", hit box y 163..200
 
 let passed = 0, failed = 0;
 function ok(name) {
@@ -77,7 +78,6 @@ function collectErrors(page) {
 function call(page, name, type = 'number') {
   return page.evaluate((n, t) => Module.ccall(n, t, [], []), name, type);
 }
-const state = (page) => call(page, 'zumbelo_game_state', 'string');
 
 // Started: the overlay is gone and the game answers; then the curtain too
 // must be at rest, so the screen no longer changes by itself.
@@ -216,9 +216,14 @@ try {
     return `mean abs diff ≤ ${Math.max(...diff.channels).toFixed(3)}`;
   });
 
+  // The game names its window too, so the page's own title is read as well:
+  // it is what shows while loading.
   await check('the title is "Zumbelo"', async () => {
-    const title = await page.title();
-    if (title !== 'Zumbelo') fail(`title is ${JSON.stringify(title)}`);
+    const titles = await page.evaluate(async () => {
+      const html = await (await fetch(location.href, { cache: 'no-store' })).text();
+      return [document.title, new DOMParser().parseFromString(html, 'text/html').title];
+    });
+    if (titles.some((title) => title !== 'Zumbelo')) fail(`titles: ${JSON.stringify(titles)}`);
   });
 
   await check('the icon link resolves to a picture', async () => {
@@ -312,6 +317,25 @@ try {
       await waitStored('volume = 0.7');
     } catch (e) {
       fail(`stored after one more click: ${JSON.stringify(await stored())}`);
+    }
+  });
+
+  // The page scales the canvas to the window; a click must still land on
+  // the button under the pointer.
+  await check('a click on the canvas scaled to a narrow window hits "Проще"', async () => {
+    await page.setViewport({ width: 600, height: 900, deviceScaleFactor: 1 });
+    try {
+      await nextFrames(page, 3);
+      const width = await page.$eval('#canvas', (c) => c.getBoundingClientRect().width);
+      if (Math.abs(width - 600) > 1) fail(`canvas shown ${width} px wide in a 600 px window`);
+      await clickAt(page, EASY);
+      try {
+        await waitStored('easy = yes');
+      } catch (e) {
+        fail(`stored after the click: ${JSON.stringify(await stored())}`);
+      }
+    } finally {
+      await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 });
     }
   });
 

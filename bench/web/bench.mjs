@@ -1,0 +1,158 @@
+// The browser build's figures in headless Chromium: start-up time over fresh
+// page loads, the frame step's cost in three scenes, and the download size.
+// Prints a markdown table; judges nothing.
+//
+//   node bench.mjs URL BUILD_WEB_DIR
+//
+// puppeteer-core comes from tests/web (npm ci there).
+import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+
+const [url, webDir] = process.argv.slice(2);
+if (!url || !webDir) {
+  console.error('usage: node bench.mjs URL BUILD_WEB_DIR');
+  process.exit(2);
+}
+const LOADS = 5;
+const SAMPLES = 300;  // animation frames per scene
+const WARM_UP = 60;   // frames after a scene is set up, before sampling
+const SCENES = [
+  [0, 'menu at rest'],
+  [1, 'help page 4, practice lane full'],
+  [2, 'game with 60 creatures'],
+];
+
+const profile = mkdtempSync(join(tmpdir(), 'zumbelo-bench-'));
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  userDataDir: profile,
+  defaultViewport: { width: 1000, height: 800, deviceScaleFactor: 1 },
+  args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic',
+         '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+
+function quantile(sorted, q) {
+  return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+}
+const median = (sorted) => (sorted.length % 2
+  ? sorted[(sorted.length - 1) / 2]
+  : (sorted[sorted.length / 2 - 1] + sorted[sorted.length / 2]) / 2);
+const ms = (v) => v.toFixed(2);
+
+// The first animation frame at which the game is on its menu and has
+// presented a frame, as performance.now() (ms since navigation start). Read
+// once per animation frame from the page's first script on, so it is late by
+// at most one frame.
+function watchFirstFrame() {
+  window.benchFirstFrame = null;
+  const look = () => {
+    try {
+      if (typeof Module === 'object' &&
+          document.getElementById('overlay').hidden &&
+          Module.ccall('zumbelo_step_ms', 'number', [], []) > 0 &&
+          Module.ccall('zumbelo_game_state', 'string', [], []) === 'Menu') {
+        window.benchFirstFrame = performance.now();
+        return;
+      }
+    } catch (e) {
+      // not started yet
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
+async function startUp() {
+  const times = [];
+  for (let i = 0; i < LOADS; i++) {
+    // A context of its own: nothing cached from the loads before.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(watchFirstFrame);
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.benchFirstFrame !== null, { timeout: 120000, polling: 100 });
+    times.push(await page.evaluate(() => window.benchFirstFrame));
+    await context.close();
+  }
+  return times;
+}
+
+async function frameSteps(page, scene) {
+  return page.evaluate((scene, warmUp, samples) => new Promise((resolve) => {
+    Module.ccall('zumbelo_bench_scene', null, ['number'], [scene]);
+    const steps = [];
+    let frame = 0;
+    const sample = () => {
+      if (frame++ >= warmUp) steps.push(Module.ccall('zumbelo_step_ms', 'number', [], []));
+      if (steps.length < samples) requestAnimationFrame(sample);
+      else resolve(steps);
+    };
+    requestAnimationFrame(sample);
+  }).then((steps) => ({ steps, state: Module.ccall('zumbelo_game_state', 'string', [], []) })),
+  scene, WARM_UP, SAMPLES);
+}
+
+function folderBytes(dir) {
+  const files = [];
+  for (const name of readdirSync(dir).sort()) {
+    const stat = statSync(join(dir, name));
+    if (stat.isFile()) files.push([name, stat.size]);
+  }
+  return files;
+}
+
+try {
+  const loads = (await startUp()).sort((a, b) => a - b);
+
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => {
+    try {
+      return document.getElementById('overlay').hidden &&
+        Module.ccall('zumbelo_game_state', 'string', [], []) === 'Menu';
+    } catch (e) {
+      return false;
+    }
+  }, { timeout: 120000, polling: 100 });
+  const rows = [];
+  for (const [scene, name] of SCENES) {
+    const { steps, state } = await frameSteps(page, scene);
+    rows.push([scene, name, steps.sort((a, b) => a - b), state]);
+  }
+  await context.close();
+
+  const files = folderBytes(webDir);
+  const total = files.reduce((sum, [, size]) => sum + size, 0);
+  const page_files = files.filter(([name]) => !name.endsWith('.zip'));
+  const downloaded = page_files.reduce((sum, [, size]) => sum + size, 0);
+  const version = await browser.version();
+
+  console.log(`Browser build in ${version}, headless, no GPU, 1000×800 viewport, served from 127.0.0.1.\n`);
+  console.log('| start-up (navigation start → first presented menu frame) | ms |');
+  console.log('| --- | ---: |');
+  console.log(`| median of ${LOADS} fresh loads | ${ms(median(loads))} |`);
+  console.log(`| max of ${LOADS} fresh loads | ${ms(loads[loads.length - 1])} |`);
+  console.log(`| all loads | ${loads.map(ms).join(', ')} |`);
+  console.log('');
+  console.log(`| frame step (update + draw + present), ${SAMPLES} animation frames | state after | median ms | p99 ms | max ms |`);
+  console.log('| --- | --- | ---: | ---: | ---: |');
+  for (const [scene, name, steps, state] of rows)
+    console.log(`| ${scene}: ${name} | ${state} | ${ms(median(steps))} | ${ms(quantile(steps, 0.99))} | ${ms(steps[steps.length - 1])} |`);
+  console.log('');
+  console.log('| build-web | bytes | MB |');
+  console.log('| --- | ---: | ---: |');
+  for (const [name, size] of files) console.log(`| ${name} | ${size} | ${(size / 1e6).toFixed(2)} |`);
+  console.log(`| what the page downloads (all but the zip) | ${downloaded} | ${(downloaded / 1e6).toFixed(2)} |`);
+  console.log(`| total | ${total} | ${(total / 1e6).toFixed(2)} |`);
+} finally {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+}
