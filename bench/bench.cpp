@@ -298,6 +298,13 @@ int main(int argc, char** argv) {
         bench::to_menu();
         print_row("menu at rest", time_frames(program, N, nullptr), floor);
 
+        // A window as wide as a full-HD screen but no taller than the frame:
+        // the frame unscaled between black bars, which are painted once.
+        SDL_SetWindowSize(program.window(), 1920, HEIGHT);
+        frame(program);  // the one frame that paints the bars, untimed
+        bench::to_menu();
+        print_row("menu at rest, 1920x800, bars", time_frames(program, N, nullptr), floor);
+
         // The menu and a full game in large windows: the frame scaled up to
         // fit, smoothly, with black bars at the sides.
         for (const SDL_Point size : {SDL_Point{1920, 1080}, SDL_Point{3840, 2160}}) {
