@@ -78,6 +78,11 @@ if done_already; then
     echo "$prefix" >&3
     exit 0
 fi
+# Under the lock, an unfinished prefix or build tree is what a stopped run
+# left behind.
+for dir in "$cache"/build-* "$cache"/sdl*-em*; do
+    if [ -d "$dir" ] && [ ! -f "$dir/.complete" ]; then rm -rf "$dir"; fi
+done
 
 # Emscripten's own system libraries (libc, libc++...) are built on first use
 # into a cache of ours rather than Debian's read-only, frozen one; one per
