@@ -141,8 +141,9 @@ if [ ${#wanted[@]} -gt 0 ]; then
     quietly apt apt-get "${apt_opts[@]}" update
     (cd "$apt_dir/sources" && quietly apt apt-get "${apt_opts[@]}" source --download-only "${wanted[@]}")
 fi
-# apt has checked every file against the archive's signed index; dpkg-source
-# applies Debian's patches (security fixes among them).
+# dpkg-source applies Debian's patches, security fixes among them. It warns
+# that it cannot check the uploaders' signatures; apt has already checked
+# every file against the archive's signed index.
 declare -A srcdir
 for src in "${!version[@]}"; do
     srcdir[$src]=$build/$src
