@@ -78,6 +78,11 @@ if done_already; then
     echo "$prefix" >&3
     exit 0
 fi
+# Under the lock, an unfinished prefix or build tree is what a stopped run
+# left behind.
+for dir in "$cache"/build-* "$cache"/sdl*-em*; do
+    if [ -d "$dir" ] && [ ! -f "$dir/.complete" ]; then rm -rf "$dir"; fi
+done
 
 # Emscripten's own system libraries (libc, libc++...) are built on first use
 # into a cache of ours rather than Debian's read-only, frozen one; one per
@@ -136,8 +141,9 @@ if [ ${#wanted[@]} -gt 0 ]; then
     quietly apt apt-get "${apt_opts[@]}" update
     (cd "$apt_dir/sources" && quietly apt apt-get "${apt_opts[@]}" source --download-only "${wanted[@]}")
 fi
-# apt has checked every file against the archive's signed index; dpkg-source
-# applies Debian's patches (security fixes among them).
+# dpkg-source applies Debian's patches, security fixes among them. It warns
+# that it cannot check the uploaders' signatures; apt has already checked
+# every file against the archive's signed index.
 declare -A srcdir
 for src in "${!version[@]}"; do
     srcdir[$src]=$build/$src
