@@ -147,3 +147,27 @@ TEST(LoopTest, AQuitMidWaitStillLetsTheQueuedEventsBeHandled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's way to a shorter or steadier sound output; anything else is
+// refused with a line and the default kept.
+TEST(AudioBufferTest, ChosenByTheEnvironmentFromThreeSizes) {
+    struct Case {
+        const char* asked;  // nullptr: unset
+        int frames;
+    };
+    const Case cases[] = {{nullptr, 512}, {"", 512},    {"256", 256},  {"512", 512},
+                          {"1024", 1024}, {"128", 512}, {"256 ", 512}, {"lots", 512}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "(unset)");
+        if (c.asked)
+            setenv("ZUMBELO_AUDIO_BUFFER", c.asked, 1);
+        else
+            unsetenv("ZUMBELO_AUDIO_BUFFER");
+        EXPECT_EQ(desktop::audio_buffer_frames(), c.frames);
+    }
+    unsetenv("ZUMBELO_AUDIO_BUFFER");
+}
+
+}  // namespace
