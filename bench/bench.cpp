@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double DT = 1.0 / 60;
 constexpr int STARTUP_RUNS = 9;
+constexpr int N_FRAMES = 600;  // timed frames per scene
 constexpr auto FRAME_TIME = std::chrono::microseconds(16667);
 
 double ms_since(Clock::time_point start) {
@@ -58,22 +60,30 @@ double memcpy_floor_ms() {
     return stats_of(samples).median;
 }
 
-// One frame as the loop runs it, without pacing or events.
-void frame(desktop::Program& program) {
+// Shows the frame just drawn.
+using Present = std::function<void()>;
+
+// One frame as the loop runs it, without pacing or events; presented by the
+// program unless another way is given.
+void frame(desktop::Program& program, const Present& present = nullptr) {
     shell::update(DT);
     shell::draw();
-    program.present();
+    if (present)
+        present();
+    else
+        program.present();
 }
 
 // prepare() runs before every timed frame (untimed); the frame itself is timed.
 // After it, the idle work gets what the pacer would leave of a 60 Hz frame,
 // untimed, as in the game.
-Stats time_frames(desktop::Program& program, int frames, const std::function<void()>& prepare) {
+Stats time_frames(desktop::Program& program, int frames, const std::function<void()>& prepare,
+                  const Present& present = nullptr) {
     std::vector<double> samples;
     for (int i = 0; i < frames; ++i) {
         if (prepare) prepare();
         auto start = Clock::now();
-        frame(program);
+        frame(program, present);
         samples.push_back(ms_since(start));
         desktop::spend_idle(start + FRAME_TIME, ui::prerender_next);
     }
@@ -250,9 +260,65 @@ void paced_menu(desktop::Program& program) {
         SDL_GetCurrentVideoDriver(), frames / wall, s.median, s.p99, s.max, 100 * cpu / wall);
 }
 
-void print_row(const char* name, Stats s, double floor) {
-    std::printf("| %-34s | %8.3f | %8.3f | %8.3f | %7.1f |\n", name, s.median, s.p99, s.max,
+void print_row(const std::string& name, Stats s, double floor) {
+    std::printf("| %-42s | %8.3f | %8.3f | %8.3f | %7.1f |\n", name.c_str(), s.median, s.p99, s.max,
                 s.median / floor);
+}
+
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+// The other way to show the frame in a large window, for comparison with
+// the program's own: each frame uploaded into a streaming texture and drawn
+// scaled, with linear filtering, by the SDL_Renderer SDL picks for this
+// video driver (its software renderer where there is no other), in a
+// window of its own. The program's window keeps the frame's size, so the
+// game draws straight into its surface as at 1000x800.
+void renderer_scenes(desktop::Program& program, double floor) {
+    SDL_SetWindowSize(program.window(), WIDTH, HEIGHT);
+    bench::to_menu();
+    for (int i = 0; i < 2; ++i) frame(program);  // back to drawing into the window
+    for (const SDL_Point size : {SDL_Point{1920, 1080}, SDL_Point{3840, 2160}}) {
+        std::unique_ptr<SDL_Window, WindowDeleter> window(
+            SDL_CreateWindow("renderer", 0, 0, size.x, size.y, 0));
+        if (!window) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
+        std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+            SDL_CreateRenderer(window.get(), -1, 0));
+        if (!renderer) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
+        std::unique_ptr<SDL_Texture, TextureDeleter> texture(
+            SDL_CreateTexture(renderer.get(), base::screen->format->format,
+                              SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT));
+        if (!texture || SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear) != 0)
+            throw std::runtime_error(std::string("no texture: ") + SDL_GetError());
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer.get(), &info);
+        const shell::Rect fit = shell::fit_frame(size.x, size.y);
+        const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+        const Present present = [&] {
+            SDL_UpdateTexture(texture.get(), nullptr, base::screen->pixels, base::screen->pitch);
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+            SDL_RenderClear(renderer.get());
+            SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &to);
+            SDL_RenderPresent(renderer.get());
+        };
+        frame(program, present);  // the first, which sets the renderer up, untimed
+        const std::string in =
+            ", " + std::to_string(size.x) + "x" + std::to_string(size.y) + ", " + info.name;
+        bench::to_menu();
+        print_row("menu at rest" + in, time_frames(program, N_FRAMES, nullptr, present), floor);
+        bench::start_full_game();
+        print_row("game: 60 creatures" + in,
+                  time_frames(
+                      program, N_FRAMES, [] { world::time_left = 130; }, present),
+                  floor);
+    }
 }
 
 }  // namespace
@@ -285,14 +351,14 @@ int main(int argc, char** argv) {
         const FirstPages first_pages = first_help_pages();
         desktop::Program program;
         double floor = memcpy_floor_ms();
-        const int N = 600;
+        const int N = N_FRAMES;
 
-        std::printf("| %-34s | %8s | %8s | %8s | %7s |\n", "scene (ms per update + draw)", "median",
+        std::printf("| %-42s | %8s | %8s | %8s | %7s |\n", "scene (ms per update + draw)", "median",
                     "p99", "max", "x floor");
-        std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(),
+        std::printf("|%s|%s|%s|%s|%s|\n", std::string(44, '-').c_str(),
                     std::string(10, '-').c_str(), std::string(10, '-').c_str(),
                     std::string(10, '-').c_str(), std::string(9, '-').c_str());
-        std::printf("| %-34s | %8.3f | %8s | %8s | %7.1f |\n", "memcpy of one 1000x800x4 frame",
+        std::printf("| %-42s | %8.3f | %8s | %8s | %7.1f |\n", "memcpy of one 1000x800x4 frame",
                     floor, "", "", 1.0);
 
         bench::to_menu();
@@ -312,14 +378,12 @@ int main(int argc, char** argv) {
             frame(program);  // the one frame that paints the new bars, untimed
             const std::string in = ", " + std::to_string(size.x) + "x" + std::to_string(size.y);
             bench::to_menu();
-            print_row(("menu at rest" + in).c_str(), time_frames(program, N, nullptr), floor);
+            print_row("menu at rest" + in, time_frames(program, N, nullptr), floor);
             bench::start_full_game();
-            print_row(("game: 60 creatures" + in).c_str(),
+            print_row("game: 60 creatures" + in,
                       time_frames(program, N, [] { world::time_left = 130; }), floor);
         }
-        SDL_SetWindowSize(program.window(), WIDTH, HEIGHT);
-        bench::to_menu();
-        for (int i = 0; i < 2; ++i) frame(program);  // back to drawing into the window
+        renderer_scenes(program, floor);
 
         bench::help_page();
         print_row("menu, help page 4, full lane", time_frames(program, N, nullptr), floor);
@@ -367,11 +431,11 @@ int main(int argc, char** argv) {
         bench::to_menu();
 
         Stats s = stats_of(startups);
-        std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", "start-up to first frame", s.median,
+        std::printf("| %-42s | %8.1f | %8s | %8.1f | %7s |\n", "start-up to first frame", s.median,
                     "", s.max, "");
         for (const auto& [name, times] : steps) {
             Stats t = stats_of(times);
-            std::printf("| %-34s | %8.1f | %8s | %8.1f | %7s |\n", ("  " + name).c_str(), t.median,
+            std::printf("| %-42s | %8.1f | %8s | %8.1f | %7s |\n", ("  " + name).c_str(), t.median,
                         "", t.max, "");
         }
         print_first_pages(first_pages);

@@ -22,7 +22,7 @@ target_compile_options(zumbelo PRIVATE -msimd128 -msse2)
 target_compile_options(zumbelo PRIVATE -fexceptions)
 target_link_options(zumbelo PRIVATE -fexceptions)
 set(lib ${ZUMBELO_WEB_PREFIX}/lib)
-target_link_libraries(zumbelo PRIVATE ${lib}/libSDL2_ttf.a ${lib}/libfreetype.a
+target_link_libraries(zumbelo PRIVATE ${lib}/libSDL2_ttf.a ${lib}/libharfbuzz.a ${lib}/libfreetype.a
   ${lib}/libSDL2_mixer.a ${lib}/libSDL2_image.a ${lib}/libSDL2.a)
 target_link_options(zumbelo PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456

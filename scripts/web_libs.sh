@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds SDL2, SDL2_image, SDL2_mixer, FreeType and SDL2_ttf for the browser
+# Builds SDL2, SDL2_image, SDL2_mixer, FreeType, HarfBuzz and SDL2_ttf for the
+# browser
 # with Emscripten: static libraries made from Debian's source packages of the
 # same versions as this machine's -dev packages, installed into a prefix in
 # the user's cache. Its only line on standard output is that prefix:
@@ -12,7 +13,7 @@
 #   em++ -O2 -fexceptions -I$prefix/include -I$prefix/include/SDL2 ... \
 #     -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
 #     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@$prefix/lib/sdl2-js-funcs.txt \
-#     $prefix/lib/libSDL2_ttf.a $prefix/lib/libfreetype.a \
+#     $prefix/lib/libSDL2_ttf.a $prefix/lib/libharfbuzz.a $prefix/lib/libfreetype.a \
 #     $prefix/lib/libSDL2_mixer.a $prefix/lib/libSDL2_image.a $prefix/lib/libSDL2.a
 # -sUSE_SDL=0 keeps Emscripten's own SDL out. SDL's audio calls two of
 # Emscripten's JavaScript helpers that emcc leaves out unless asked; the list
@@ -43,7 +44,8 @@ source_of() {
         /^Source:/ { p = $2; if ($3 ~ /^\(/) sv = substr($3, 2, length($3) - 2) }
         END { if (v) print p, (sv ? sv : v) }'
 }
-dev_packages=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev libsdl2-ttf-dev)
+dev_packages=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
+              libsdl2-ttf-dev)
 [ -n "$(source_of libsdl2-ttf-dev)" ] || apt-get update -qq
 declare -A version
 for dev in "${dev_packages[@]}"; do
@@ -53,7 +55,7 @@ for dev in "${dev_packages[@]}"; do
 done
 em_version=$(dpkg-query -W -f='${Version}' emscripten)
 
-stamp_text=$(for src in libsdl2 libsdl2-image libsdl2-mixer freetype libsdl2-ttf; do
+stamp_text=$(for src in libsdl2 libsdl2-image libsdl2-mixer freetype harfbuzz libsdl2-ttf; do
                  echo "$src ${version[$src]}"
              done
              echo "emscripten $em_version"
@@ -180,7 +182,12 @@ build_lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_{CMD,FLAC,MOD,MP3,MIDI,OPUS}=OFF
 # FreeType with its own inflate for compressed fonts and nothing outside.
 build_lib freetype -DFT_DISABLE_{ZLIB,BZIP2,PNG,HARFBUZZ,BROTLI}=ON
-build_lib libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+# Text is shaped by HarfBuzz, as Debian's SDL2_ttf on the desktop does:
+# without it SDL2_ttf spaces letters by FreeType's kerning alone, and the
+# labels come out a few per cent wider than the desktop's.
+build_lib harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
+    -DHB_HAVE_{GLIB,ICU,GOBJECT,GRAPHITE2,INTROSPECTION}=OFF
+build_lib libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON
 
 # Upstream writes pkg-config files only for shared builds of the add-on
 # libraries; these describe the static ones.
@@ -200,7 +207,7 @@ EOF
 }
 write_pc SDL2_image "$(upstream libsdl2-image)" sdl2
 write_pc SDL2_mixer "$(upstream libsdl2-mixer)" sdl2
-write_pc SDL2_ttf "$(upstream libsdl2-ttf)" "sdl2 freetype2"
+write_pc SDL2_ttf "$(upstream libsdl2-ttf)" "sdl2 harfbuzz freetype2"
 
 # The JavaScript helpers SDL's audio needs at link time (see the top).
 # shellcheck disable=SC2016 # Emscripten's names start with $
@@ -239,7 +246,7 @@ EOF
 quietly check em++ -std=c++17 -O2 -fexceptions -I"$prefix/include" -I"$prefix/include/SDL2" \
     "$build/check.cpp" -o "$build/check.js" -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@"$prefix/lib/sdl2-js-funcs.txt" \
-    "$prefix"/lib/lib{SDL2_ttf,freetype,SDL2_mixer,SDL2_image,SDL2}.a
+    "$prefix"/lib/lib{SDL2_ttf,harfbuzz,freetype,SDL2_mixer,SDL2_image,SDL2}.a
 
 cp "$cache/emenv-$em_version.sh" "$prefix/emenv.sh"
 rm -rf "$build"

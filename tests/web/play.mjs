@@ -20,6 +20,9 @@ if (!url || !referencePath) {
 
 const WIDTH = 1000, HEIGHT = 800;   // the game's frame, in pixels
 const MAX_MEAN_DIFF = 2;            // per channel, 0..255
+// The two JPEG decoders round a level or two apart; text shaped or spaced
+// otherwise moves whole glyph edges, thousands of pixels.
+const MAX_FAR_PIXELS = 800;         // pixels off by more than 8 (0.1 %)
 const PLAY = { x: 200, y: 62 };     // "Играть"
 // "Громче": its hit box is x 50..200, y 338..375 (the text's top is higher).
 const LOUDER = { x: 125, y: 355 };
@@ -212,7 +215,7 @@ try {
     const figures = diff.channels.map((v) => v.toFixed(3)).join(' / ');
     const summary = `mean abs diff R/G/B ${figures}, ${diff.differing} of ${diff.pixels} pixels off by more than 8`;
     console.log(`  frame: ${summary}`);
-    if (diff.channels.some((v) => v > MAX_MEAN_DIFF)) fail(summary);
+    if (diff.channels.some((v) => v > MAX_MEAN_DIFF) || diff.differing > MAX_FAR_PIXELS) fail(summary);
     return `mean abs diff ≤ ${Math.max(...diff.channels).toFixed(3)}`;
   });
 
@@ -244,6 +247,30 @@ try {
     if (icon.status !== 200) fail(`${icon.href}: HTTP ${icon.status}`);
     if (!icon.size) fail(`${icon.href} is not a picture`);
     return `${icon.href.split('/').pop()}, ${icon.size}`;
+  });
+
+  // SDL cancels every key it is given; keys that are not the game's must
+  // keep what the browser does with them. Keys whose default does nothing
+  // harmful here are pressed; each one's final state is read once its
+  // dispatch is over.
+  await check('the browser keeps its own keys, the game A, S, D and Escape', async () => {
+    await page.evaluate(() => {
+      window.testCancelled = {};
+      window.addEventListener('keydown', (event) => {
+        const name = (event.ctrlKey ? 'Control+' : '') + event.code;
+        setTimeout(() => { window.testCancelled[name] = event.defaultPrevented; });
+      }, true);
+    });
+    for (const key of ['Tab', 'PageDown', 'F12', 'KeyA', 'Escape']) await pressKey(page, key, 30);
+    await page.keyboard.down('Control');
+    await pressKey(page, 'KeyA', 30);
+    await page.keyboard.up('Control');
+    await sleep(200);
+    await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+    const cancelled = await page.evaluate(() => window.testCancelled);
+    const want = { Tab: false, PageDown: false, F12: false, 'Control+KeyA': false, KeyA: true, Escape: true };
+    const wrong = Object.keys(want).filter((key) => cancelled[key] !== want[key]);
+    if (wrong.length) fail(`cancelled: ${JSON.stringify(cancelled)}`);
   });
 
   await check('clicking "Играть" starts a game', async () => {
@@ -340,9 +367,9 @@ try {
   });
 
   // --- The game's keys never move the page -------------------------------
-  // While the game runs SDL cancels every key itself (PageDown and End too),
-  // so here the page's own handler is not what is tested; that is done
-  // while the game loads, below.
+  // While the game runs SDL would cancel its keys anyway, so here the
+  // page's own handler is not all that is tested; that is done while the
+  // game loads, below.
   await check('while the game runs, its keys do not scroll the page', async () => {
     const moved = await gameKeysScroll(page, false);
     if (moved.length) fail(`scrolled: ${moved.join('; ')}`);
