@@ -351,7 +351,6 @@ int main(int argc, char** argv) {
         const FirstPages first_pages = first_help_pages();
         desktop::Program program;
         double floor = memcpy_floor_ms();
-        const int N = N_FRAMES;
 
         std::printf("| %-42s | %8s | %8s | %8s | %7s |\n", "scene (ms per update + draw)", "median",
                     "p99", "max", "x floor");
@@ -362,14 +361,14 @@ int main(int argc, char** argv) {
                     floor, "", "", 1.0);
 
         bench::to_menu();
-        print_row("menu at rest", time_frames(program, N, nullptr), floor);
+        print_row("menu at rest", time_frames(program, N_FRAMES, nullptr), floor);
 
         // A window as wide as a full-HD screen but no taller than the frame:
         // the frame unscaled between black bars, which are painted once.
         SDL_SetWindowSize(program.window(), 1920, HEIGHT);
         frame(program);  // the one frame that paints the bars, untimed
         bench::to_menu();
-        print_row("menu at rest, 1920x800, bars", time_frames(program, N, nullptr), floor);
+        print_row("menu at rest, 1920x800, bars", time_frames(program, N_FRAMES, nullptr), floor);
 
         // The menu and a full game in large windows: the frame scaled up to
         // fit, smoothly, with black bars at the sides.
@@ -378,27 +377,27 @@ int main(int argc, char** argv) {
             frame(program);  // the one frame that paints the new bars, untimed
             const std::string in = ", " + std::to_string(size.x) + "x" + std::to_string(size.y);
             bench::to_menu();
-            print_row("menu at rest" + in, time_frames(program, N, nullptr), floor);
+            print_row("menu at rest" + in, time_frames(program, N_FRAMES, nullptr), floor);
             bench::start_full_game();
             print_row("game: 60 creatures" + in,
-                      time_frames(program, N, [] { world::time_left = 130; }), floor);
+                      time_frames(program, N_FRAMES, [] { world::time_left = 130; }), floor);
         }
         renderer_scenes(program, floor);
 
         bench::help_page();
-        print_row("menu, help page 4, full lane", time_frames(program, N, nullptr), floor);
+        print_row("menu, help page 4, full lane", time_frames(program, N_FRAMES, nullptr), floor);
 
         bench::start_full_game();
         for (int i = 0; i < 120; ++i) frame(program);  // the aura reaches its loop
         print_row("game: 60 creatures, aura, lane",
-                  time_frames(program, N,
+                  time_frames(program, N_FRAMES,
                               [] {
                                   world::time_left = 130;  // no wave, no time-out
                               }),
                   floor);
 
         print_row("game under the moving curtain",
-                  time_frames(program, N,
+                  time_frames(program, N_FRAMES,
                               [] {
                                   world::time_left = 130;
                                   shell::curtain_direction = -1;
