@@ -11,22 +11,15 @@ bash scripts/deps.sh "${WEB_PACKAGES[@]}" imagemagick curl
 export PUPPETEER_SKIP_DOWNLOAD=1
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
+source tests/web/serve.sh
 raw=$(mktemp -d)
-server_pid=""
 cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  stop_serving
   rm -rf "$raw"
 }
 trap cleanup EXIT
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 "$port" -d build-web >"$raw/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-  curl -sf -o /dev/null "http://127.0.0.1:$port/index.html" && break
-  kill -0 "$server_pid" 2>/dev/null || { echo "the web server did not start:" >&2; cat "$raw/server.log" >&2; exit 1; }
-  sleep 0.1
-done
-node tests/web/shots.mjs "http://127.0.0.1:$port/" "$raw" >/dev/null
+serve_on_loopback build-web "$raw/server.log"
+node tests/web/shots.mjs "http://127.0.0.1:$web_port/" "$raw" >/dev/null
 
 mkdir -p docs/screenshots
 for name in web-menu web-game web-narrow web-wide web-fullscreen; do

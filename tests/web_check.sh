@@ -16,11 +16,11 @@ for file in index.html zumbelo.js zumbelo.wasm zumbelo.data icon.png; do
 done
 [[ -x $desktop_dir/zumbelo ]] || { echo "not ok - $desktop_dir/zumbelo is missing"; exit 1; }
 
+source "$root/tests/web/serve.sh"
 work=$(mktemp -d)
-server_pid=""
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  stop_serving
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,17 +43,9 @@ export PUPPETEER_SKIP_DOWNLOAD=1
   { echo "not ok - npm ci in tests/web:"; cat "$work/npm.log"; exit 1; }
 echo "ok - npm ci in tests/web"
 
-# A free port on the loopback, then the page served from there.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 "$port" -d "$web_dir" >"$work/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-  curl -sf -o /dev/null "http://127.0.0.1:$port/index.html" && break
-  kill -0 "$server_pid" 2>/dev/null || { echo "not ok - the web server did not start:"; cat "$work/server.log"; exit 1; }
-  sleep 0.1
-done
-echo "ok - build-web served on 127.0.0.1:$port"
+serve_on_loopback "$web_dir" "$work/server.log" 2>&1 || { echo "not ok - serving $web_dir"; exit 1; }
+echo "ok - build-web served on 127.0.0.1:$web_port"
 
 status=0
-node "$root/tests/web/play.mjs" "http://127.0.0.1:$port/" "$reference" || status=$?
+node "$root/tests/web/play.mjs" "http://127.0.0.1:$web_port/" "$reference" || status=$?
 exit "$status"

@@ -5,13 +5,9 @@
 //   node bench.mjs URL BUILD_WEB_DIR
 //
 // puppeteer-core comes from tests/web (npm ci there).
-import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-
-const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
+import { launchChromium } from '../../tests/web/page.mjs';
 
 const [url, webDir] = process.argv.slice(2);
 if (!url || !webDir) {
@@ -27,16 +23,8 @@ const SCENES = [
   [2, 'game with 60 creatures'],
 ];
 
-const profile = mkdtempSync(join(tmpdir(), 'zumbelo-bench-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  defaultViewport: { width: 1000, height: 800, deviceScaleFactor: 1 },
-  args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic',
-         '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
+const chromium = await launchChromium();
+const { browser } = chromium;
 
 function quantile(sorted, q) {
   return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
@@ -153,6 +141,5 @@ try {
   console.log(`| what the page downloads (all but the zip) | ${downloaded} | ${(downloaded / 1e6).toFixed(2)} |`);
   console.log(`| total | ${total} | ${(total / 1e6).toFixed(2)} |`);
 } finally {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
+  await chromium.close();
 }

@@ -14,19 +14,12 @@ if [[ ! -d $root/tests/web/node_modules/puppeteer-core ]]; then
   (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
+source "$root/tests/web/serve.sh"
 log=$(mktemp)
-server_pid=""
 cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  stop_serving
   rm -f "$log"
 }
 trap cleanup EXIT
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 "$port" -d "$web_dir" >"$log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-  curl -sf -o /dev/null "http://127.0.0.1:$port/index.html" && break
-  kill -0 "$server_pid" 2>/dev/null || { echo "the web server did not start:" >&2; cat "$log" >&2; exit 1; }
-  sleep 0.1
-done
-node "$root/bench/web/bench.mjs" "http://127.0.0.1:$port/" "$web_dir"
+serve_on_loopback "$web_dir" "$log"
+node "$root/bench/web/bench.mjs" "http://127.0.0.1:$web_port/" "$web_dir"

@@ -7,10 +7,8 @@
 // URL serves build-web/ (from 127.0.0.1); REFERENCE_FRAME is the desktop
 // build's first frame (BMP or PNG, 1000×800). Prints one line per passed
 // check and exits non-zero if any failed.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { readFileSync } from 'node:fs';
+import { HEIGHT, PLAY, WIDTH, clickAt, launchChromium, waitForState } from './page.mjs';
 
 const [url, referencePath] = process.argv.slice(2);
 if (!url || !referencePath) {
@@ -18,12 +16,10 @@ if (!url || !referencePath) {
   process.exit(2);
 }
 
-const WIDTH = 1000, HEIGHT = 800;   // the game's frame, in pixels
 const MAX_MEAN_DIFF = 2;            // per channel, 0..255
 // The two JPEG decoders round a level or two apart; text shaped or spaced
 // otherwise moves whole glyph edges, thousands of pixels.
 const MAX_FAR_PIXELS = 800;         // pixels off by more than 8 (0.1 %)
-const PLAY = { x: 200, y: 62 };     // "Играть"
 // "Громче": its hit box is x 50..200, y 338..375 (the text's top is higher).
 const LOUDER = { x: 125, y: 355 };
 const EASY = { x: 200, y: 185 };    // "Проще (выкл)", hit box y 163..200
@@ -52,16 +48,8 @@ function fail(message) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const profile = mkdtempSync(join(tmpdir(), 'zumbelo-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  defaultViewport: { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 },
-  args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic',
-         '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
+const chromium = await launchChromium();
+const { browser } = chromium;
 
 // Every error the page or its scripts report, with where it came from.
 function collectErrors(page) {
@@ -82,32 +70,6 @@ function call(page, name, type = 'number') {
   return page.evaluate((n, t) => Module.ccall(n, t, [], []), name, type);
 }
 
-// Started: the overlay is gone and the game answers; then the curtain too
-// must be at rest, so the screen no longer changes by itself.
-async function waitForState(page, wanted, timeout) {
-  await page.waitForFunction((w) => {
-    if (!document.getElementById('overlay').hidden) return false;
-    try {
-      return Module.ccall('zumbelo_game_state', 'string', [], []) === w &&
-             Module.ccall('zumbelo_curtain_at_rest', 'number', [], []) === 1;
-    } catch (e) {
-      return false;
-    }
-  }, { timeout, polling: 50 }, wanted);
-}
-
-// Where a point of the game's frame is on the page, however the canvas is scaled.
-async function pagePoint(page, point) {
-  const box = await page.$eval('#canvas', (c) => {
-    const r = c.getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  return { x: box.left + point.x * box.width / WIDTH, y: box.top + point.y * box.height / HEIGHT };
-}
-async function clickAt(page, point) {
-  const p = await pagePoint(page, point);
-  await page.mouse.click(p.x, p.y, { delay: 80 });
-}
 async function pressKey(page, key, holdMs = 150) {
   await page.keyboard.down(key);
   await sleep(holdMs);
@@ -434,8 +396,7 @@ try {
 } catch (error) {
   notOk('the run', error.stack || String(error));
 } finally {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
+  await chromium.close();
 }
 
 console.log(`web: ${passed} passed, ${failed} failed`);
