@@ -254,6 +254,33 @@ void stretch_row(const Uint32* row, const std::vector<Tap>& xs, const ColumnWeig
 
 }  // namespace
 
+void copy_swapping_red_blue(const SDL_Surface* frame, SDL_Surface* target) {
+    if (!frame || !target || frame->w != target->w || frame->h != target->h) return;
+    if (frame->format->BytesPerPixel != 4 || target->format->BytesPerPixel != 4) return;
+    auto* from_pixels = const_cast<SDL_Surface*>(frame);
+    PixelLock lock(target);
+    for (int y = 0; y < frame->h; ++y) {
+        const Uint32* from = pixel_row(from_pixels, y);
+        Uint32* to = pixel_row(target, y);
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i kept = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+        const __m128i low = _mm_set1_epi32(0xff);
+        for (; x + 4 <= frame->w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+            const __m128i swapped = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(p, kept), _mm_and_si128(_mm_srli_epi32(p, 16), low)),
+                _mm_slli_epi32(_mm_and_si128(p, low), 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), swapped);
+        }
+#endif
+        for (; x < frame->w; ++x) {
+            const Uint32 p = from[x];
+            to[x] = (p & 0xff00ff00u) | (p >> 16 & 0xff) | (p & 0xff) << 16;
+        }
+    }
+}
+
 void stretch_linear(const SDL_Surface* frame, SDL_Surface* target, SDL_Rect to) {
     if (!frame || !target || to.w <= 0 || to.h <= 0) return;
     if (frame->format->BytesPerPixel != 4 || target->format->BytesPerPixel != 4) return;

@@ -24,6 +24,12 @@ void blit(SDL_Surface* picture, SDL_Surface* target, int x, int y);
 // Pixels outside `to` and outside the target's clip rectangle are left.
 void stretch_linear(const SDL_Surface* frame, SDL_Surface* target, SDL_Rect to);
 
+// Copies all of `frame` into `target`, a 32-bit surface of the same size
+// with red and blue at each other's places (XRGB8888 into XBGR8888, as a
+// browser's canvas holds them); the other two bytes are copied as they are.
+// Nothing is copied when the sizes differ or either is not 32-bit.
+void copy_swapping_red_blue(const SDL_Surface* frame, SDL_Surface* target);
+
 // Whether pixels of `s` can be blended in place: XRGB8888 or ARGB8888, the
 // window's usual formats, laid out as the renderer's text is. Other formats
 // go through SDL's own blit.

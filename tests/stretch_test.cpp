@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "base/pixels.hpp"
 
@@ -91,6 +92,33 @@ TEST(StretchTest, AtTheFramesOwnSizeItIsACopyAndFlatColourStaysFlat) {
     base::stretch_linear(flat.get(), big.get(), {0, 0, 1731, 1385});
     for (int y = 0; y < 1385; y += 7)
         for (int x = 0; x < 1731; x += 5) ASSERT_EQ(at(big.get(), x, y) & 0xffffff, 0xfe01ffu);
+}
+
+// The browser's canvas holds red and blue the other way round: each pixel
+// must reach it as the same colour, whatever the width (the fast path takes
+// four pixels at a time, the rest one by one).
+TEST(StretchTest, CopiedForTheCanvasEveryPixelKeepsItsColour) {
+    for (const int width : {1, 7, 1000}) {
+        SurfacePtr frame = busy_frame(width, 5);
+        at(frame.get(), 0, 0) = 0xa1b2c3d4;  // the unused top byte goes along too
+        SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, width, 5, 32, SDL_PIXELFORMAT_BGR888));
+        base::copy_swapping_red_blue(frame.get(), canvas.get());
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < width; ++x) {
+                Uint8 r0, g0, b0, r1, g1, b1;
+                SDL_GetRGB(at(frame.get(), x, y), frame->format, &r0, &g0, &b0);
+                SDL_GetRGB(at(canvas.get(), x, y), canvas->format, &r1, &g1, &b1);
+                ASSERT_EQ(std::make_tuple(r1, g1, b1), std::make_tuple(r0, g0, b0))
+                    << "width " << width << " at " << x << "," << y;
+            }
+        EXPECT_EQ(at(canvas.get(), 0, 0) >> 24, 0xa1u);
+    }
+    // A canvas of another size is left alone.
+    SurfacePtr frame = busy_frame(8, 8);
+    SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 9, 8, 32, SDL_PIXELFORMAT_BGR888));
+    SDL_FillRect(other.get(), nullptr, 0x123456);
+    base::copy_swapping_red_blue(frame.get(), other.get());
+    EXPECT_EQ(at(other.get(), 3, 3), 0x123456u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/assets.hpp"
+#include "base/pixels.hpp"
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
 #include "web/web.hpp"
@@ -49,6 +50,12 @@ const char* const ICON_PATH = "images/icon.png";
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
 
 SDL_Window* window = nullptr;
+// The canvas holds red and blue the other way round from the desktop's
+// window, and the game's fast drawing and blending work in the desktop's
+// layout; so the game draws into a frame of that layout, copied into the
+// canvas at each present.
+SDL_Surface* canvas = nullptr;  // the window's surface, owned by SDL
+SurfacePtr frame;
 shell::FramePacer pacer(0);
 double step_cost_ms = 0;  // how long the last frame step with presenting took
 shell::Settings saved;    // the choices as last stored
@@ -97,12 +104,23 @@ void start() {
     window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
                               HEIGHT, 0);
     if (!window) throw StartupError("cannot open the canvas: " + sdl_reason());
-    base::screen = SDL_GetWindowSurface(window);
-    if (!base::screen) throw StartupError("cannot get the canvas surface: " + sdl_reason());
+    canvas = SDL_GetWindowSurface(window);
+    if (!canvas) throw StartupError("cannot get the canvas surface: " + sdl_reason());
+    frame.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888));
+    if (!frame) throw StartupError("cannot make a frame: " + sdl_reason());
+    base::screen = frame.get();
     SDL_SetWindowIcon(window, icon.get());
     shell::load_game(base::screen, false, nullptr);
     keep_choices_from_last_visit();
     shell::running = true;
+}
+
+void present() {
+    if (canvas->format->format == SDL_PIXELFORMAT_BGR888)
+        base::copy_swapping_red_blue(frame.get(), canvas);
+    else
+        SDL_BlitSurface(frame.get(), nullptr, canvas, nullptr);  // SDL converts any other
+    SDL_UpdateWindowSurface(window);
 }
 
 void dispatch_pending() {
@@ -123,7 +141,7 @@ void animation_frame() {
     double dt = 0;
     if (!pacer.due(now, dt)) return;
     shell::frame_step(dt);
-    SDL_UpdateWindowSurface(window);
+    present();
     step_cost_ms = emscripten_get_now() - now;
 }
 
