@@ -57,9 +57,13 @@ function watchFirstFrame() {
   requestAnimationFrame(look);
 }
 
+// The first load in a newly started browser, then LOADS more. The first also
+// waits for the browser's audio service to start (the page's sound context
+// holds the page meanwhile), which a browser that has played sound before
+// has already done.
 async function startUp() {
   const times = [];
-  for (let i = 0; i < LOADS; i++) {
+  for (let i = 0; i <= LOADS; i++) {
     // A context of its own: nothing cached from the loads before.
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
@@ -97,7 +101,8 @@ function folderBytes(dir) {
 }
 
 try {
-  const loads = (await startUp()).sort((a, b) => a - b);
+  const [first, ...inOrder] = await startUp();
+  const loads = [...inOrder].sort((a, b) => a - b);
 
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -126,9 +131,10 @@ try {
   console.log(`Browser build in ${version}, headless, no GPU, 1000×800 viewport, served from 127.0.0.1.\n`);
   console.log('| start-up (navigation start → first presented menu frame) | ms |');
   console.log('| --- | ---: |');
-  console.log(`| median of ${LOADS} fresh loads | ${ms(median(loads))} |`);
-  console.log(`| max of ${LOADS} fresh loads | ${ms(loads[loads.length - 1])} |`);
-  console.log(`| all loads | ${loads.map(ms).join(', ')} |`);
+  console.log(`| the first load in a newly started browser | ${ms(first)} |`);
+  console.log(`| median of the ${LOADS} fresh loads after it | ${ms(median(loads))} |`);
+  console.log(`| max of those | ${ms(loads[loads.length - 1])} |`);
+  console.log(`| those, in the order made | ${inOrder.map(ms).join(', ')} |`);
   console.log('');
   console.log(`| frame step (update + draw + present), ${SAMPLES} animation frames | state after | median ms | p99 ms | max ms |`);
   console.log('| --- | --- | ---: | ---: | ---: |');

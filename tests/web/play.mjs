@@ -362,6 +362,41 @@ try {
     }
   });
 
+  // --- Sound ---------------------------------------------------------------
+  // On a machine whose audio device runs at 48 kHz (emulated here: a context
+  // made without a rate gets 48000) the game's output still runs at its
+  // sounds' 44.1 kHz, so no sound is resampled as it loads; the first click
+  // starts it.
+  await check('the sound runs at the game\'s 44.1 kHz on a 48 kHz device, started by a click', async () => {
+    const sound = await browser.newPage();
+    await sound.evaluateOnNewDocument(() => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options) {
+          super(Object.assign({ sampleRate: 48000 }, options));
+        }
+      };
+    });
+    try {
+      await sound.goto(url, { waitUntil: 'load' });
+      await waitForState(sound, 'Menu', 60000);
+      const output = () => sound.evaluate(() => {
+        const context = Module.SDL2 && Module.SDL2.audioContext;
+        const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+        return { rate: context && context.sampleRate, state: context && context.state,
+                 gameUsesIt: Boolean(node && node.context === context) };
+      });
+      const before = await output();
+      if (before.rate !== 44100 || !before.gameUsesIt) fail(`before a click: ${JSON.stringify(before)}`);
+      await clickAt(sound, { x: WIDTH / 2, y: HEIGHT - 20 });
+      await sound.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 })
+        .catch(async () => fail(`after a click: ${JSON.stringify(await output())}`));
+      return `${before.rate} Hz, ${before.state} → running`;
+    } finally {
+      await sound.close();
+    }
+  });
+
   // --- A failed download shows a message ---------------------------------
   for (const [how, answer] of [
     ['missing (HTTP 404)', (request) => request.respond({ status: 404, contentType: 'text/plain', body: 'not found' })],
