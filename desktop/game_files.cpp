@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "desktop/desktop.hpp"
+#include "desktop/fd.hpp"
 
 namespace desktop {
 
@@ -22,8 +23,8 @@ namespace {
 
 base::RWopsPtr open_checked_file(const std::string& path) {
     // Opened without blocking, so that a FIFO in a file's place cannot hang.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
         const int error = errno;
         std::string reason = std::strerror(error);
         if (error == ENOENT)
@@ -32,28 +33,15 @@ base::RWopsPtr open_checked_file(const std::string& path) {
         refuse(path, reason);
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        const int error = errno;
-        close(fd);
-        refuse(path, std::strerror(error));
-    }
-    std::string problem;
-    if (!S_ISREG(info.st_mode))
-        problem = "not a regular file";
-    else if (info.st_size > base::MAX_GAME_FILE_BYTES)
-        problem = std::to_string(info.st_size) + " bytes, more than a game file can have (" +
-                  std::to_string(base::MAX_GAME_FILE_BYTES) + ")";
-    if (!problem.empty()) {
-        close(fd);
-        refuse(path, problem);
-    }
+    if (fstat(fd.get(), &info) != 0) refuse(path, std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) refuse(path, "not a regular file");
+    if (info.st_size > base::MAX_GAME_FILE_BYTES)
+        refuse(path, std::to_string(info.st_size) + " bytes, more than a game file can have (" +
+                         std::to_string(base::MAX_GAME_FILE_BYTES) + ")");
     // Reads of a regular file never wait, so the flag may stay.
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        const int error = errno;
-        close(fd);
-        refuse(path, std::strerror(error));
-    }
+    std::FILE* file = fdopen(fd.get(), "rb");
+    if (!file) refuse(path, std::strerror(errno));
+    fd.release();  // the FILE owns it now
     base::RWopsPtr stream(SDL_RWFromFP(file, SDL_TRUE));
     if (!stream) {
         std::fclose(file);

@@ -14,6 +14,7 @@
 #include "base/assets.hpp"
 #include "desktop/desktop.hpp"
 #include "desktop/settings_file.hpp"
+#include "ui/menu.hpp"
 #include "ui/prerender.hpp"
 
 namespace desktop {
@@ -45,7 +46,7 @@ bool driver_asked_for() {
 // The mixer on the default output; false with the reason when it fails.
 bool open_mixer(std::string& reason) {
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, audio_buffer_frames()) == 0) {
-        Mix_VolumeMusic(static_cast<int>(assets::volume * MIX_MAX_VOLUME + 0.5));
+        ui::set_volume(assets::volume);  // a reopened output keeps the player's volume
         return true;
     }
     reason = Mix_GetError();
@@ -165,8 +166,7 @@ void Program::keep_choices_from_last_run() {
                      "kept\n");
     std::string problem;
     const shell::Settings kept = load_settings(settings_path_, problem);
-    if (!problem.empty())
-        std::fprintf(stderr, "zumbelo: %s; starting with the usual choices\n", problem.c_str());
+    if (!problem.empty()) std::fprintf(stderr, "zumbelo: %s\n", problem.c_str());
     shell::apply_settings(kept);
     if (kept.fullscreen) set_fullscreen(true);
     saved_ = choices();

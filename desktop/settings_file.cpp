@@ -10,30 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/fd.hpp"
+
 namespace desktop {
 
 namespace {
-
-// An open file descriptor, closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    // Closes now and reports the outcome: some file systems report a failed
-    // write only at close.
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // The temporary file of a save, removed unless it was renamed into place.
 class TempFile {

@@ -116,6 +116,9 @@ TEST_F(ChoicesTest, ADamagedFileGivesTheUsualStartAndOneLine) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("zumbelo: "), std::string::npos) << said;
     EXPECT_NE(said.find("settings.txt"), std::string::npos) << said;
+    // What the game does instead is said once, at the end.
+    const std::string ending = "; using the default settings\n";
+    EXPECT_EQ(said.rfind(ending), said.size() - ending.size()) << said;
 }
 
 TEST_F(ChoicesTest, AnUnwritableFolderCostsOneLineAndTheGamePlaysOn) {

@@ -14,6 +14,7 @@
 #include "base/pixels.hpp"
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
+#include "ui/menu.hpp"
 #include "web/web.hpp"
 
 namespace web {
@@ -100,7 +101,7 @@ void start() {
     // then the mixer runs silently.
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
         std::fprintf(stderr, "zumbelo: no audio (%s); playing without sound\n", Mix_GetError());
-    Mix_VolumeMusic(static_cast<int>(assets::volume * MIX_MAX_VOLUME + 0.5));
+    ui::set_volume(assets::volume);
     window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
                               HEIGHT, 0);
     if (!window) throw StartupError("cannot open the canvas: " + sdl_reason());
