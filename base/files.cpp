@@ -4,10 +4,6 @@
 
 namespace base {
 
-namespace {
-
-// Through SDL alone, for platforms whose files cannot be swapped or be
-// anything but plain files (the browser's are packed into the page).
 RWopsPtr open_portably(const std::string& path) {
     RWopsPtr stream(SDL_RWFromFile(path.c_str(), "rb"));
     if (!stream) throw GameFileError("cannot load " + path + ": " + SDL_GetError());
@@ -18,6 +14,8 @@ RWopsPtr open_portably(const std::string& path) {
                             std::to_string(MAX_GAME_FILE_BYTES) + ")");
     return stream;
 }
+
+namespace {
 
 GameFileOpener opener = nullptr;
 

@@ -26,6 +26,11 @@ using RWopsPtr = std::unique_ptr<SDL_RWops, RWopsCloser>;
 // the reason (the system's own when it cannot be opened).
 RWopsPtr open_game_file(const std::string& path);
 
+// Through SDL alone, for platforms whose files cannot be swapped or be
+// anything but plain files (the browser's are packed into the page), with
+// the size check. Throws GameFileError.
+RWopsPtr open_portably(const std::string& path);
+
 // What open_game_file does, as the platform edge provides it. Until one is
 // set (or after nullptr), SDL's portable opening with the size check serves.
 using GameFileOpener = RWopsPtr (*)(const std::string& path);

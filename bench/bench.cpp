@@ -158,47 +158,47 @@ struct FirstPages {
 FirstPages first_help_pages() {
     desktop::Program program;
     shell::running = true;
-    desktop::Pacer pacer;
     Clock::time_point paced;
     double frame_ms = 0, worst = 0, worst_interval = 0;
     int frame_number = 0, texts_ready_at = 0;
     auto last = Clock::now();
-    auto idle_step = [&] {
+    std::vector<double> page_ms;
+    int shown = 0;  // the page the last frame showed, 0 for none
+    desktop::LoopIo io = desktop::system_loop_io();
+    io.idle_step = [&] {
         const bool more = ui::prerender_next();
         if (!more && texts_ready_at == 0) texts_ready_at = frame_number;
         return more;
     };
-    shell::FrameIo io{[&] {
-                          double dt = pacer.tick(idle_step);
-                          paced = Clock::now();
-                          worst_interval = std::max(
-                              worst_interval,
-                              std::chrono::duration<double, std::milli>(paced - last).count());
-                          last = paced;
-                          return dt;
-                      },
-                      [&] {
-                          program.present();
-                          frame_ms = ms_since(paced);
-                      },
-                      [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }};
-    std::vector<double> page_ms;
-    int shown = 0;  // the page the last frame showed, 0 for none
-    const int frames = OPEN_AFTER + 6 * TURN_EVERY;
-    for (frame_number = 1; frame_number <= frames; ++frame_number) {
+    io.frame = [&](double dt) {
+        paced = Clock::now();
+        worst_interval = std::max(worst_interval,
+                                  std::chrono::duration<double, std::milli>(paced - last).count());
+        last = paced;
         // What a frame shows is what the events before it left.
         const int showing = ui::show_instruction ? ui::instruction_page : 0;
-        shell::run_frame(io);
-        if (frame_number > 1) worst = std::max(worst, frame_ms);  // the first is start-up's
+        shell::frame_step(dt);
+        program.present();
+        frame_ms = ms_since(paced);
+        if (frame_number > 0) worst = std::max(worst, frame_ms);  // the first is start-up's
         if (showing != shown) page_ms.push_back(frame_ms);
         shown = showing;
+    };
+    io.handle = [&program](const SDL_Event& e) {
+        program.handle(e);
+        shell::dispatch(e);
+    };
+    const int frames = OPEN_AFTER + 6 * TURN_EVERY;
+    desktop::run_loop(io, frames, [&](int frame) {
+        frame_number = frame;
+        if (frame == frames) return;  // no frame would show it
         const int i = frame_number - OPEN_AFTER;
         if (i == -5) push_mouse(SDL_MOUSEMOTION, middle_of("INSTRUCTION"));
         if (i == 0) push_mouse(SDL_MOUSEBUTTONDOWN, middle_of("INSTRUCTION"));
         if (i > 0 && i % TURN_EVERY == TURN_EVERY - 5)
             push_mouse(SDL_MOUSEMOTION, middle_of("NEXT_PAGE"));
         if (i > 0 && i % TURN_EVERY == 0) push_mouse(SDL_MOUSEBUTTONDOWN, middle_of("NEXT_PAGE"));
-    }
+    });
     if (page_ms.size() != 6 || ui::instruction_page != 6)
         throw std::runtime_error("the help pages did not open as planned");
     return {page_ms, worst, worst_interval, texts_ready_at};

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/files.hpp"
 #include "shell/shell.hpp"
+#include "shell/startup.hpp"
 
 namespace desktop {
 
@@ -59,22 +61,49 @@ struct LoopIo {
     IdleStep idle_step;                            // may be empty
 };
 
+// The system's clock and SDL's event queue; frame and handle are the
+// caller's to give.
+LoopIo system_loop_io();
+
 // The frame loop: a frame, then every event handed to its handler the moment
 // it arrives, until the next frame is due. A quit request (shell::running
 // false) ends the loop once the events already queued are handled; no frame
-// follows it. frame_limit > 0 stops after that many frames. after_frame, when
+// follows it. frame_limit > 0 stops after that many frames and the events
+// already queued after the last of them. after_frame, when
 // given, hears the number of each frame done.
 void run_loop(LoopIo& io, int frame_limit = 0,
               const std::function<void(int frame)>& after_frame = nullptr);
+
+// run_loop in pieces, for drivers that script a run between them (tests,
+// the screenshots, the benchmark): the pacer and the count of frames go on
+// from one run to the next, and a run picks up where the last one stopped,
+// with the events until the next frame is due.
+class FrameLoop {
+public:
+    explicit FrameLoop(LoopIo& io);  // io must outlive the loop
+    // As run_loop; frame_limit counts this run's frames, after_frame hears
+    // the number of each frame since the loop was made. Returns
+    // shell::running.
+    bool run(int frame_limit = 0, const std::function<void(int frame)>& after_frame = nullptr);
+
+private:
+    // The events until the next frame is due; false after a quit request.
+    bool wait_for_next_frame();
+
+    LoopIo& io_;
+    Pacer pacer_;
+    bool idle_left_;
+    int frames_ = 0;
+};
 
 // Audio buffer in sample frames: 512, or ZUMBELO_AUDIO_BUFFER when that is
 // 256, 512 or 1024; anything else is refused with one line on stderr.
 int audio_buffer_frames();
 
-// Everything start-up brings up, in its order: rules' state, icon, media
-// layer, volumes, window, the game's assets and menus, shell state. Released
-// exactly once, in reverse, by the destructor. Throws GameFileError or
-// StartupError.
+// The desktop's program: the shared start-up handed what only the desktop
+// knows (its window, sound output, game files and settings file), and
+// presenting. Shut down exactly once, in reverse, by the destructor. Throws
+// GameFileError or StartupError.
 class Program {
 public:
     explicit Program(const shell::StepDone& step_done = nullptr);
@@ -87,42 +116,29 @@ public:
     // our own, shown scaled to fit, smoothly, centred on black, until the
     // window has the frame's size again.
     void present();
-    SDL_Window* window() const { return media_.window; }
+    SDL_Window* window() const { return window_; }
     // Events the edge answers itself: F11 and Alt+Enter switch fullscreen;
     // a lost sound output is reopened.
     void handle(const SDL_Event& event);
     // Once per frame: retries a lost sound output about once a second.
     void keep_sound();
-    // After each event: writes the player's choices when they changed.
-    void keep_choices();
 
 private:
+    shell::Edge edge();
+    SDL_Window* open_window();
+    SDL_Surface* frame_surface();
     void draw_into_frame();
     void present_scaled();
-    void keep_choices_from_last_run();
-    shell::Settings choices() const;
+    bool fullscreen() const;
     void set_fullscreen(bool on);
 
+    SDL_Window* window_ = nullptr;
     SurfacePtr frame_;         // screen while the window has another size
     SDL_Rect bars_for_{};      // window size the black bars were last filled for
     bool sound_lost_ = false;  // the output went away and is not back yet
     Clock::time_point next_sound_try_{};
-    bool fullscreen_ = false;
-    std::string settings_path_;  // empty: choices are not kept
-    shell::Settings saved_;      // as last written (or read)
-    bool told_unsaved_ = false;
-
-    // A member, so that its destructor also runs when start-up fails halfway.
-    struct Media {
-        bool sdl = false, ttf = false, img = false, audio = false;
-        SurfacePtr icon;  // released last, after the decoding thread has stopped
-        SDL_Window* window = nullptr;
-        Media() = default;
-        Media(const Media&) = delete;
-        Media& operator=(const Media&) = delete;
-        ~Media();
-    };
-    Media media_;
+    // Last, so that it shuts down first, while the rest is still there.
+    std::optional<shell::Startup> startup_;
 };
 
 // The program: start-up, the frame loop until a quit request (or frame_limit

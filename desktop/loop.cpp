@@ -39,37 +39,59 @@ double Pacer::tick(const IdleStep& idle_step) {
     return step();
 }
 
-void run_loop(LoopIo& io, int frame_limit, const std::function<void(int)>& after_frame) {
-    Pacer pacer(io.now);
-    bool idle_left = static_cast<bool>(io.idle_step);
-    for (int frames = 1;; ++frames) {
-        io.frame(pacer.step());
-        if (after_frame) after_frame(frames);
-        if (frames == frame_limit) return;
-        // Until the next frame is due, each event goes to its handler as it
-        // arrives, so a key's note starts now rather than after the frame.
-        const Clock::time_point due = pacer.due();
-        SDL_Event event;
-        for (;;) {
-            // Everything queued first; after a quit request nothing else.
-            while (io.wait_event(event, 0)) io.handle(event);
-            if (!shell::running) return;
-            const Clock::time_point now = io.now();
-            if (now >= due) break;
-            if (idle_left && now + IDLE_MARGIN <= due) {
-                idle_left = io.idle_step();
-                continue;
-            }
-            // The system waits in whole milliseconds: wait for the whole
-            // ones, sleep the last fraction.
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now);
-            if (left.count() < 1) {
-                io.sleep_until(due);
-            } else if (io.wait_event(event, static_cast<int>(left.count()))) {
-                io.handle(event);
-            }
+LoopIo system_loop_io() {
+    LoopIo io;
+    io.sleep_until = [](Clock::time_point t) { std::this_thread::sleep_until(t); };
+    io.wait_event = [](SDL_Event& e, int timeout_ms) {
+        return (timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e)) == 1;
+    };
+    return io;
+}
+
+FrameLoop::FrameLoop(LoopIo& io)
+    : io_(io), pacer_(io.now), idle_left_(static_cast<bool>(io.idle_step)) {}
+
+bool FrameLoop::run(int frame_limit, const std::function<void(int)>& after_frame) {
+    for (int run_frames = 0; frame_limit <= 0 || run_frames < frame_limit; ++run_frames) {
+        if (frames_ > 0 && !wait_for_next_frame()) return false;
+        io_.frame(pacer_.step());
+        ++frames_;
+        if (after_frame) after_frame(frames_);
+    }
+    // The last frame's events already queued, as after any frame.
+    SDL_Event event;
+    while (io_.wait_event(event, 0)) io_.handle(event);
+    return shell::running;
+}
+
+bool FrameLoop::wait_for_next_frame() {
+    // Until the next frame is due, each event goes to its handler as it
+    // arrives, so a key's note starts now rather than after the frame.
+    const Clock::time_point due = pacer_.due();
+    SDL_Event event;
+    for (;;) {
+        // Everything queued first; after a quit request nothing else.
+        while (io_.wait_event(event, 0)) io_.handle(event);
+        if (!shell::running) return false;
+        const Clock::time_point now = io_.now();
+        if (now >= due) return true;
+        if (idle_left_ && now + IDLE_MARGIN <= due) {
+            idle_left_ = io_.idle_step();
+            continue;
+        }
+        // The system waits in whole milliseconds: wait for the whole ones,
+        // sleep the last fraction.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now);
+        if (left.count() < 1) {
+            io_.sleep_until(due);
+        } else if (io_.wait_event(event, static_cast<int>(left.count()))) {
+            io_.handle(event);
         }
     }
+}
+
+void run_loop(LoopIo& io, int frame_limit, const std::function<void(int)>& after_frame) {
+    FrameLoop(io).run(frame_limit, after_frame);
 }
 
 }  // namespace desktop

@@ -1,4 +1,4 @@
-// Start-up, presenting, the sound output and shut-down on a desktop.
+// The desktop's hooks for the start-up, presenting and the sound output.
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "base/assets.hpp"
 #include "desktop/desktop.hpp"
@@ -21,8 +20,6 @@ namespace desktop {
 
 namespace {
 
-// The launcher's round portrait, drawn for windows.
-const char* const ICON_PATH = "images/icon.png";
 // Small, so a key's note is heard promptly (about 12 ms at 44.1 kHz).
 constexpr int DEFAULT_AUDIO_BUFFER_FRAMES = 512;
 // How often a lost sound output is tried again.
@@ -96,36 +93,36 @@ int audio_buffer_frames() {
 }
 
 Program::Program(const shell::StepDone& step_done) {
-    auto done = [&step_done](const char* step) {
-        if (step_done) step_done(step);
-    };
-    base::set_game_file_opener(open_checked_file);
-    shell::init_game();
-    media_.icon = assets::load_picture(ICON_PATH, nullptr);
-
     // Present the window surface through X shared memory rather than a
     // software OpenGL texture, which costs several ms of CPU per frame. Set
     // before the audio thread starts: SDL's hints are not guarded by a lock.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw StartupError("no display: " + sdl_reason());
-    media_.sdl = true;
+    startup_.emplace(edge(), step_done);
+}
+
+shell::Edge Program::edge() {
+    shell::Edge edge;
+    edge.open_game_file = open_checked_file;
+    edge.open_audio = open_audio;
+    edge.close_audio = [] { Mix_CloseAudio(); };
+    edge.open_window = [this] { return open_window(); };
+    edge.frame_surface = [this] { return frame_surface(); };
+    edge.close_window = [this] {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    };
+    edge.choices = settings_store();
+    edge.choices.fullscreen = [this] { return fullscreen(); };
+    edge.choices.set_fullscreen = [this](bool on) { set_fullscreen(on); };
+    edge.decode_ahead = true;
+    return edge;
+}
+
+SDL_Window* Program::open_window() {
     if (!driver_asked_for() && shows_no_window(SDL_GetCurrentVideoDriver()))
         throw StartupError(
             "no display: no window can be shown here (is DISPLAY or WAYLAND_DISPLAY set to a "
             "running desktop?)");
-    if (TTF_Init() != 0)
-        throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
-    media_.ttf = true;
-    int img_flags = IMG_INIT_PNG | IMG_INIT_JPG;
-    if ((IMG_Init(img_flags) & img_flags) != img_flags)
-        throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
-    media_.img = true;
-    assets::init_assets();
-    open_audio();
-    media_.audio = true;
-    done("media layer");
-
     // On a real display the window fits its usable area; the dummy and
     // offscreen drivers have none worth fitting.
     shell::Size size{WIDTH, HEIGHT};
@@ -133,19 +130,17 @@ Program::Program(const shell::StepDone& step_done) {
     if (!shows_no_window(SDL_GetCurrentVideoDriver()) &&
         SDL_GetDisplayUsableBounds(0, &usable) == 0)
         size = shell::start_window_size(usable.w, usable.h);
-    media_.window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     size.w, size.h, SDL_WINDOW_RESIZABLE);
-    if (!media_.window) throw StartupError("cannot open the window: " + sdl_reason());
-    base::screen = SDL_GetWindowSurface(media_.window);
+    window_ = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE);
+    return window_;
+}
+
+SDL_Surface* Program::frame_surface() {
+    base::screen = SDL_GetWindowSurface(window_);
     if (!base::screen) throw StartupError("cannot get the window surface: " + sdl_reason());
-    SDL_SetWindowTitle(media_.window, shell::TITLE);
-    SDL_SetWindowIcon(media_.window, media_.icon.get());
     // A window of another size shows a frame of our own, scaled.
     if (base::screen->w != WIDTH || base::screen->h != HEIGHT) draw_into_frame();
-    done("window");
-
-    shell::load_game(base::screen, true, step_done);
-    keep_choices_from_last_run();
+    return base::screen;
 }
 
 void Program::draw_into_frame() {
@@ -158,55 +153,16 @@ void Program::draw_into_frame() {
     shell::forget_last_frame();
 }
 
-void Program::keep_choices_from_last_run() {
-    settings_path_ = settings_path();
-    if (settings_path_.empty())
-        std::fprintf(stderr,
-                     "zumbelo: neither XDG_CONFIG_HOME nor HOME is set; your choices will not be "
-                     "kept\n");
-    std::string problem;
-    const shell::Settings kept = load_settings(settings_path_, problem);
-    if (!problem.empty()) std::fprintf(stderr, "zumbelo: %s\n", problem.c_str());
-    shell::apply_settings(kept);
-    if (kept.fullscreen) set_fullscreen(true);
-    saved_ = choices();
-}
-
-shell::Settings Program::choices() const {
-    shell::Settings now = shell::chosen_settings();
-    now.fullscreen = fullscreen_;
-    return now;
-}
-
-void Program::keep_choices() {
-    const shell::Settings now = choices();
-    if (now == saved_) return;
-    saved_ = now;
-    std::string problem;
-    if (settings_path_.empty() || save_settings(settings_path_, now, problem)) return;
-    // Said once; the game plays on, and the next change tries again.
-    if (!told_unsaved_)
-        std::fprintf(stderr, "zumbelo: %s; your choices will not be kept\n", problem.c_str());
-    told_unsaved_ = true;
+bool Program::fullscreen() const {
+    // The window's own state: the window manager may have left fullscreen.
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void Program::set_fullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(media_.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "zumbelo: cannot switch to %s: %s\n", on ? "fullscreen" : "a window",
                      SDL_GetError());
-        return;
     }
-    fullscreen_ = on;
-}
-
-Program::Media::~Media() {
-    // Before anything of the media layer is released.
-    shell::unload_game();
-    if (window) SDL_DestroyWindow(window);
-    if (audio) Mix_CloseAudio();
-    if (ttf) TTF_Quit();
-    if (img) IMG_Quit();
-    if (sdl) SDL_Quit();
 }
 
 Program::~Program() = default;
@@ -217,7 +173,7 @@ void Program::handle(const SDL_Event& event) {
         const bool enter =
             key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
         if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT)))
-            set_fullscreen(!fullscreen_);
+            set_fullscreen(!fullscreen());
     }
     if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture || sound_lost_) return;
     // The only output the game opens is the mixer's.
@@ -243,8 +199,8 @@ void Program::keep_sound() {
 void Program::present() {
     if (base::screen != frame_.get()) {
         int w = 0, h = 0;
-        SDL_GetWindowSize(media_.window, &w, &h);
-        if (w == WIDTH && h == HEIGHT && SDL_UpdateWindowSurface(media_.window) == 0) return;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w == WIDTH && h == HEIGHT && SDL_UpdateWindowSurface(window_) == 0) return;
         // The window was resized: its surface is stale but still holds this
         // frame until the surface is taken anew, so keep the frame first.
         SDL_Surface* drawn = base::screen;
@@ -255,7 +211,7 @@ void Program::present() {
 }
 
 void Program::present_scaled() {
-    SDL_Surface* window_surface = SDL_GetWindowSurface(media_.window);
+    SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
     if (!window_surface) return;  // try again with the next frame
     if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
         // Back at the frame's size: show this frame, draw straight into the
@@ -264,7 +220,7 @@ void Program::present_scaled() {
         shell::view = {0, 0, WIDTH, HEIGHT};
         base::screen = window_surface;
         shell::forget_last_frame();
-        SDL_UpdateWindowSurface(media_.window);
+        SDL_UpdateWindowSurface(window_);
         return;
     }
     // The bars stay black until the window's size changes or its surface is
@@ -288,20 +244,16 @@ void Program::present_scaled() {
     else
         base::stretch_linear(frame_.get(), window_surface, to);
     if (repaint)
-        SDL_UpdateWindowSurface(media_.window);
+        SDL_UpdateWindowSurface(window_);
     else
-        SDL_UpdateWindowSurfaceRects(media_.window, &shell::view, 1);
+        SDL_UpdateWindowSurfaceRects(window_, &shell::view, 1);
 }
 
 int run_program(int frame_limit, const shell::StepDone& step_done) {
     try {
         Program program(step_done);
         shell::running = true;
-        LoopIo io;
-        io.sleep_until = [](Clock::time_point t) { std::this_thread::sleep_until(t); };
-        io.wait_event = [](SDL_Event& e, int timeout_ms) {
-            return (timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e)) == 1;
-        };
+        LoopIo io = system_loop_io();
         io.frame = [&program](double dt) {
             program.keep_sound();
             shell::frame_step(dt);
@@ -310,7 +262,7 @@ int run_program(int frame_limit, const shell::StepDone& step_done) {
         io.handle = [&program](const SDL_Event& e) {
             program.handle(e);
             shell::dispatch(e);
-            program.keep_choices();
+            shell::keep_choices();
         };
         io.idle_step = ui::prerender_next;
         run_loop(io, frame_limit, [&step_done](int frame) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -176,6 +177,26 @@ bool save_settings(const std::string& path, const shell::Settings& settings, std
         ::close(folder);
     }
     return true;
+}
+
+shell::ChoicesStore settings_store() {
+    const std::string path = settings_path();
+    if (path.empty())
+        std::fprintf(stderr,
+                     "zumbelo: neither XDG_CONFIG_HOME nor HOME is set; your choices will not be "
+                     "kept\n");
+    shell::ChoicesStore store;
+    store.read = [path](std::string& text, std::string& problem) {
+        if (path.empty()) return false;
+        const shell::Settings s = load_settings(path, problem);
+        text = shell::settings_text(s);
+        return problem.empty();
+    };
+    store.write = [path](const std::string& text, std::string& problem) {
+        if (path.empty()) return true;
+        return save_settings(path, shell::read_settings_text(text).settings, problem);
+    };
+    return store;
 }
 
 }  // namespace desktop

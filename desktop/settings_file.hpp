@@ -30,4 +30,8 @@ shell::Settings load_settings(const std::string& path, std::string& problem);
 // not kept, does not call this.
 bool save_settings(const std::string& path, const shell::Settings& settings, std::string& problem);
 
+// The settings file as the keeper of choices sees it, at settings_path();
+// says once on stderr when there is nowhere to keep them.
+shell::ChoicesStore settings_store();
+
 }  // namespace desktop

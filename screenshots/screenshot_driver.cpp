@@ -6,6 +6,8 @@
 // Usage: zumbelo_screenshots <output folder>
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,8 +17,8 @@
 #include <string>
 
 #include "desktop/desktop.hpp"
+#include "players/steering_player.hpp"
 #include "shell/shell.hpp"
-#include "tests/steering_player.hpp"
 #include "ui/menu.hpp"
 #include "world/characters.hpp"
 #include "world/swarm.hpp"
@@ -27,23 +29,22 @@ constexpr double FRAME = steering::FRAME;
 // A game lasts at most 146 s; a few more cover the curtains.
 constexpr int MAX_GAME_FRAMES = 160 * 60;
 
+// The game's own frame loop on a clock of the driver's that moves only when
+// the loop waits: the frames are paced as in the game, but the scenes do not
+// hang on the machine's speed, and a whole game takes seconds.
 class Driver {
 public:
-    explicit Driver(std::filesystem::path out)
-        : out_(std::move(out)),
-          // Fixed frame steps, unpaced: the scenes do not hang on the
-          // machine's speed, and a whole game takes seconds.
-          io_{[] { return FRAME; }, [this] { program_.present(); },
-              [](SDL_Event& e) { return SDL_PollEvent(&e) == 1; }} {
+    explicit Driver(std::filesystem::path out) : out_(std::move(out)), io_(loop_io()), loop_(io_) {
         shell::running = true;
     }
 
     void run_seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / FRAME); ++i) frame();
+        if (!loop_.run(static_cast<int>(seconds / FRAME)))
+            throw std::runtime_error("the game quit");
     }
 
     void frame() {
-        if (!shell::run_frame(io_)) throw std::runtime_error("the game quit");
+        if (!loop_.run(1)) throw std::runtime_error("the game quit");
     }
 
     // The pointer moves to `at` and the left button clicks there, through
@@ -88,9 +89,31 @@ public:
     }
 
 private:
+    desktop::LoopIo loop_io() {
+        desktop::LoopIo io;
+        io.now = [this] { return now_; };
+        io.sleep_until = [this](desktop::Clock::time_point t) { now_ = std::max(now_, t); };
+        io.wait_event = [this](SDL_Event& e, int timeout_ms) {
+            if (SDL_PollEvent(&e) == 1) return true;
+            now_ += std::chrono::milliseconds(timeout_ms);
+            return false;
+        };
+        io.frame = [this](double dt) {
+            shell::frame_step(dt);
+            program_.present();
+        };
+        io.handle = [this](const SDL_Event& e) {
+            program_.handle(e);
+            shell::dispatch(e);
+        };
+        return io;
+    }
+
     std::filesystem::path out_;
     desktop::Program program_;
-    shell::FrameIo io_;
+    desktop::Clock::time_point now_ = desktop::Clock::time_point{} + std::chrono::hours(1);
+    desktop::LoopIo io_;
+    desktop::FrameLoop loop_;
 };
 
 bool curtain_at_rest() {

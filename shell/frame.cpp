@@ -1,5 +1,4 @@
-// The frame step that a platform edge calls, the dispatch of its events, and
-// the game's part of start-up and shut-down.
+// The frame step that a platform edge calls and the dispatch of its events.
 #include <algorithm>
 
 #include "base/assets.hpp"
@@ -49,50 +48,6 @@ void dispatch(const SDL_Event& event) {
         default:
             break;
     }
-}
-
-bool run_frame(FrameIo& io) {
-    frame_step(io.pace());
-    io.present();
-    // The quit request takes effect after the whole batch.
-    SDL_Event event;
-    while (io.poll(event)) dispatch(event);
-    return running;
-}
-
-void init_game() {
-    notefall::init_notefall();
-    world::init_world();
-}
-
-void load_game(const SDL_Surface* window_surface, bool decode_ahead, const StepDone& step_done) {
-    auto done = [&step_done](const char* step) {
-        if (step_done) step_done(step);
-    };
-    assets::load_catalogue(window_surface, decode_ahead, step_done);
-    ui::check_font();
-    ui::open_fonts();
-    done("font");
-    ui::init_menu();
-    ui::start_prerender();
-    done("buttons");
-    world::build_aura();
-    done("aura");
-    init_shell();
-    assets::current_note = "pause";
-}
-
-void unload_game() {
-    // The decoding thread first: it must be gone before the media layer goes.
-    assets::stop_prefetch();
-    world::init_world();
-    world::vignette.reset();
-    world::vignette_push.reset();
-    world::vignette_shrink.reset();
-    ui::init_draw();
-    assets::unload_catalogue();
-    base::screen = nullptr;
-    view = {0, 0, WIDTH, HEIGHT};
 }
 
 Settings chosen_settings() {

@@ -192,3 +192,41 @@ SettingsRead read_settings_text(const std::string& text) {
 }
 
 }  // namespace shell
+
+// Placeholder keeper (replaced by the settings branch).
+#include <cstdio>
+namespace shell {
+Settings chosen_settings();
+void apply_settings(const Settings& settings);
+namespace {
+ChoicesStore store;
+Settings saved;
+}  // namespace
+void keep_choices_from_last_run(const ChoicesStore& s) {
+    store = s;
+    std::string text, problem;
+    if (store.read(text, problem)) {
+        SettingsRead r = read_settings_text(text);
+        if (!r.problem.empty()) std::fprintf(stderr, "zumbelo: %s\n", r.problem.c_str());
+        apply_settings(r.settings);
+        if (store.set_fullscreen && r.settings.fullscreen) store.set_fullscreen(true);
+    } else if (!problem.empty()) {
+        std::fprintf(stderr, "zumbelo: %s\n", problem.c_str());
+    }
+    saved = chosen_settings();
+    if (store.fullscreen) saved.fullscreen = store.fullscreen();
+}
+void keep_choices() {
+    if (!store.write) return;
+    Settings now = chosen_settings();
+    if (store.fullscreen) now.fullscreen = store.fullscreen();
+    if (now == saved) return;
+    saved = now;
+    std::string problem;
+    store.write(settings_text(now), problem);
+}
+void init_settings() {
+    store = {};
+    saved = {};
+}
+}  // namespace shell

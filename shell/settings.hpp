@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace shell {
@@ -38,5 +39,30 @@ struct SettingsRead {
 // Reads a settings text. A damaged text gives the default settings, all of
 // them, and a one-line reason; see the .cpp for what counts as damage.
 SettingsRead read_settings_text(const std::string& text);
+
+// Where an edge keeps the text of the player's choices: the desktop a file,
+// the page its local storage, a Windows build its own place.
+struct ChoicesStore {
+    // The stored text into `text`; false when none is stored (first run) or
+    // it cannot be read, with a one-line reason in `problem` in the latter case.
+    std::function<bool(std::string& text, std::string& problem)> read;
+    // Replaces the stored text whole; false with a one-line reason.
+    std::function<bool(const std::string& text, std::string& problem)> write;
+    // The edge's own part of the choices, fullscreen, as the window really is
+    // now; empty where the edge keeps none (the page): then fullscreen is
+    // neither stored from here nor applied.
+    std::function<bool()> fullscreen;
+    std::function<void(bool on)> set_fullscreen;
+};
+// Start-up, once the menu exists: reads the stored choices and puts them
+// into effect (labels included; fullscreen through the store); a problem is
+// said once on stderr. Remembers what it read.
+void keep_choices_from_last_run(const ChoicesStore& store);
+// After each handled event: when the choices differ from those last read or
+// stored, stores only what this run changed, over the text stored now.
+// A failure is said once; the game plays on.
+void keep_choices();
+// Start values: no store, nothing remembered.
+void init_settings();
 
 }  // namespace shell

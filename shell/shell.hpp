@@ -1,9 +1,8 @@
 // The game shell: screen states, the curtain, the frame's update and draw,
-// the handlers, the frame step a platform edge calls, and the game's part
-// of start-up.
+// the handlers and the frame step a platform edge calls. Start-up and the
+// reset: shell/startup.hpp.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "base/pixels.hpp"
@@ -64,37 +63,10 @@ void on_mouse_down(int button, SDL_Point pos);
 // positions are mapped from the window into the frame through `view`.
 void dispatch(const SDL_Event& event);
 
-// What one frame needs from its platform edge; tests pass their own to run
-// frames with a chosen dt and injected events.
-struct FrameIo {
-    std::function<double()> pace;          // waits; returns dt in seconds
-    std::function<void()> present;         // shows screen
-    std::function<bool(SDL_Event&)> poll;  // next pending event, false when none
-};
-// One frame: pace, frame_step, present, then every pending event. Returns
-// running.
-bool run_frame(FrameIo& io);
-
 // The part of the window that shows the frame (fit_frame); pointer
 // positions are mapped back through it. The whole window while it has the
 // frame's size. Set by the platform edge as it presents.
 extern SDL_Rect view;
-
-// Told the name of each start-up step as it ends, for the benchmark's
-// breakdown of start-up time; may be empty.
-using StepDone = std::function<void(const char* step)>;
-
-// Start values of the rules' state; the first step of start-up, before the
-// media layer is up.
-void init_game();
-// The game's part of start-up once the media layer and the window are up,
-// in its order: the catalogue (pictures in the window surface's format), the
-// font, the buttons and their labels, the aura, the shell's state. Throws
-// GameFileError. decode_ahead: decode pictures on a second thread meanwhile.
-void load_game(const SDL_Surface* window_surface, bool decode_ahead, const StepDone& step_done);
-// Drops everything load_game built, before the media layer is shut down;
-// safe after a start-up that failed halfway.
-void unload_game();
 
 // The player's choices as they stand now; fullscreen belongs to the
 // platform edge and is left false here.

@@ -8,6 +8,7 @@
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
+#include "shell/startup.hpp"
 
 namespace {
 
@@ -15,10 +16,7 @@ const double frame = 1 / 60.;  // seconds
 
 class NotefallAutoplay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        assets::init_assets();
-        notefall::init_notefall();
-    }
+    void SetUp() override { shell::reset_program(); }
 
     // What switching autoplay on in the menu does to the engine.
     static void switch_on(bool one_key) {

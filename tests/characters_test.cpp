@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/assets.hpp"
+#include "shell/startup.hpp"
 #include "world/swarm.hpp"
 
 namespace {
@@ -50,7 +51,7 @@ SurfacePtr mask_with_walls(const std::vector<SDL_Rect>& walls) {
 // Puts a hand-made walk mask in place of the game's for one test.
 class WalkMaskTest : public ::testing::Test {
 protected:
-    void SetUp() override { world::init_world(); }
+    void SetUp() override { shell::reset_program(); }
     void TearDown() override { assets::bg_game_mask.reset(); }
     void use_mask(SurfacePtr mask) { assets::bg_game_mask = std::move(mask); }
 };
@@ -289,8 +290,8 @@ TEST(MunchbugTest, FliesAtItsSpeedWithoutAMask) {
 // The factories load the generated pictures from images/.
 class FactoryTest : public ::testing::Test {
 protected:
-    void SetUp() override { world::init_world(); }
-    void TearDown() override { world::init_world(); }
+    void SetUp() override { shell::reset_program(); }
+    void TearDown() override { shell::reset_program(); }
 };
 
 TEST_F(FactoryTest, ZindiStartsStandingInTheMiddle) {

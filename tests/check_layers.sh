@@ -14,11 +14,18 @@ declare -A may=(
   [shell]="base notefall world ui shell"
   [desktop]="base notefall world ui shell desktop"
   [web]="base notefall world ui shell web"
+  # Beside the game: the scripted players that the tests and the screenshots
+  # share, the screenshots' driver and the benchmark.
+  [players]="base notefall world players"
+  [screenshots]="base notefall world ui shell desktop players screenshots"
+  [bench]="base notefall world ui shell desktop bench"
+  [tests]="base notefall world ui shell desktop players tests"
+  [tools]="tools"
 )
 
 bad=0
 for room in "${!may[@]}"; do
-  [ -d "$room" ] || continue
+  [ -d "$room" ] || { echo "no room $room"; bad=1; continue; }
   while IFS= read -r line; do
     file=${line%%:*}
     included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
@@ -30,6 +37,6 @@ for room in "${!may[@]}"; do
       echo "$file includes $included: $room may not look at $target"
       bad=1
     fi
-  done < <(grep -H '#include "' "$room"/*.cpp "$room"/*.hpp 2>/dev/null || true)
+  done < <(find "$room" \( -name '*.cpp' -o -name '*.hpp' \) -exec grep -H '#include "' {} + || true)
 done
 exit "$bad"

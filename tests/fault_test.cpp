@@ -393,8 +393,7 @@ TEST(Fault, GameFilesEndTheGameStart) {
     for (const GameFile& file : files) {
         for (const DamageKind& kind : DAMAGES) {
             SCOPED_TRACE(file.path + " " + kind.name);
-            world::init_world();
-            shell::init_shell();
+            shell::reset_program();
             // Decoded pictures are kept for the whole run: forget them, or the
             // good copy would hide the broken file.
             assets::unload_catalogue();
@@ -407,8 +406,7 @@ TEST(Fault, GameFilesEndTheGameStart) {
             }
         }
     }
-    world::init_world();
-    shell::init_shell();
+    shell::reset_program();
 }
 
 // The program with its own frame loop, ended after three frames; in a death

@@ -8,8 +8,9 @@
 
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
+#include "players/steering_player.hpp"
 #include "shell/shell.hpp"
-#include "tests/steering_player.hpp"
+#include "shell/startup.hpp"
 #include "ui/menu.hpp"
 #include "world/swarm.hpp"
 
@@ -42,18 +43,10 @@ protected:
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     }
-    void TearDown() override {
-        world::init_world();
-        shell::init_shell();
-        notefall::init_notefall();
-        ui::init_menu();
-    }
+    void TearDown() override { shell::reset_program(); }
 
     static GameResult play(unsigned seed) {
-        notefall::init_notefall();
-        world::init_world();
-        shell::init_shell();
-        ui::init_menu();
+        shell::reset_program();
         std::mt19937 generator(seed);
         world::random_int = [&generator](int lo, int hi) {
             return std::uniform_int_distribution<int>(lo, hi)(generator);

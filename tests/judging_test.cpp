@@ -12,6 +12,7 @@
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
+#include "shell/startup.hpp"
 
 namespace {
 
@@ -20,10 +21,7 @@ const std::set<std::string> fixed_wrong_notes = {"c4", "e4", "a4"};
 
 class NotefallJudging : public ::testing::Test {
 protected:
-    void SetUp() override {
-        assets::init_assets();
-        notefall::init_notefall();
-    }
+    void SetUp() override { shell::reset_program(); }
 
     static void run_frames(int count) {
         for (int i = 0; i < count; ++i) notefall::state_update(frame);

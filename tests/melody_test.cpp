@@ -8,6 +8,7 @@
 
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/startup.hpp"
 
 namespace {
 
@@ -26,10 +27,7 @@ int rests_in(const std::vector<notefall::Entry>& entries) {
 
 class NotefallMelody : public ::testing::Test {
 protected:
-    void SetUp() override {
-        assets::init_assets();
-        notefall::init_notefall();
-    }
+    void SetUp() override { shell::reset_program(); }
 };
 
 TEST_F(NotefallMelody, SegmentTables) {

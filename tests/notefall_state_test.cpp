@@ -6,15 +6,13 @@
 
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/startup.hpp"
 
 namespace {
 
 class NotefallState : public ::testing::Test {
 protected:
-    void SetUp() override {
-        assets::init_assets();
-        notefall::init_notefall();
-    }
+    void SetUp() override { shell::reset_program(); }
 };
 
 TEST_F(NotefallState, InitRestoresEveryStartValue) {

@@ -17,35 +17,56 @@ namespace {
 
 using test_support::key_event;
 
-// Frames with a chosen dt and injected events, recording what happened when.
+// The desktop's frame loop with a fake clock: each frame's events arrive
+// together right after it is presented, and the clock jumps so that the next
+// frame comes `dt` after the last; records what happened when.
 class ScriptedIo {
 public:
     double dt = 1.0 / 60;
     std::deque<std::vector<SDL_Event>> batches;  // one batch per frame
     std::vector<std::string> log;
+    std::function<void()> after_present;  // may be empty
 
-    shell::FrameIo io() {
-        return {[this] {
-                    log.push_back("pace");
-                    return dt;
-                },
-                [this] {
-                    log.push_back("present");
-                    if (!batches.empty()) {
-                        pending_ = batches.front();
-                        batches.pop_front();
-                    }
-                },
-                [this](SDL_Event& e) {
-                    if (pending_.empty()) return false;
-                    e = pending_.front();
-                    pending_.erase(pending_.begin());
-                    log.push_back("event");
-                    return true;
-                }};
+    // Runs `frames` frames through desktop::run_loop, each followed by its
+    // batch; the loop ends early on a quit request.
+    void run(int frames) {
+        desktop::LoopIo io;
+        io.now = [this] { return start_ + std::chrono::milliseconds(now_ms_); };
+        io.sleep_until = [this](desktop::Clock::time_point t) {
+            now_ms_ = std::max(now_ms_, ms_of(t));
+        };
+        io.wait_event = [this](SDL_Event& e, int timeout_ms) {
+            if (!pending_.empty()) {
+                e = pending_.front();
+                pending_.erase(pending_.begin());
+                log.push_back("event");
+                return true;
+            }
+            now_ms_ = std::max(now_ms_ + timeout_ms, frame_ms_ + std::llround(dt * 1000));
+            return false;
+        };
+        io.frame = [this](double step_dt) {
+            frame_ms_ = now_ms_;
+            log.push_back("pace");
+            shell::frame_step(step_dt);
+            log.push_back("present");
+            if (after_present) after_present();
+            if (!batches.empty()) {
+                pending_ = batches.front();
+                batches.pop_front();
+            }
+        };
+        io.handle = shell::dispatch;
+        desktop::run_loop(io, frames);
     }
 
 private:
+    long long ms_of(desktop::Clock::time_point t) const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t - start_).count();
+    }
+
+    const desktop::Clock::time_point start_ = desktop::Clock::time_point{} + std::chrono::hours(1);
+    long long now_ms_ = 0, frame_ms_ = 0;
     std::vector<SDL_Event> pending_;
 };
 
@@ -59,14 +80,10 @@ TEST_F(ShellTest, HandlersRunAfterPresentAndBeforeTheNextUpdate) {
     script.batches = {{test_support::motion_event(120, 340)}, {}};
     shell::running = true;
     SDL_Point seen_at_present{-1, -1};
-    shell::FrameIo io = script.io();
-    auto present = io.present;
-    io.present = [&] {
-        seen_at_present = ui::mouse_pos;
-        present();
-    };
+    script.after_present = [&] { seen_at_present = ui::mouse_pos; };
 
-    ASSERT_TRUE(shell::run_frame(io));
+    script.run(1);
+    ASSERT_TRUE(shell::running);
     EXPECT_EQ(seen_at_present.x, 0) << "the motion must not be handled before presenting";
     EXPECT_EQ(ui::mouse_pos.x, 120);
     EXPECT_EQ(ui::mouse_pos.y, 340);
@@ -80,14 +97,22 @@ TEST_F(ShellTest, LongFrameTimesAreCutToATenthOfASecond) {
     shell::game_state = "Game";
     shell::start_game();
     shell::running = true;
+    const double stalls[] = {0.05, 0.1, 0.5, 8.0, 150.0};
+    // The clock as each frame leaves it; the first frame's dt is 0, each
+    // later one comes one stall after the one before.
+    std::vector<double> time_left;
     ScriptedIo script;
-    shell::FrameIo io = script.io();
-    for (double stall : {0.05, 0.1, 0.5, 8.0, 150.0}) {
+    script.after_present = [&] {
+        time_left.push_back(world::time_left);
+        if (time_left.size() <= std::size(stalls)) script.dt = stalls[time_left.size() - 1];
+    };
+    script.run(static_cast<int>(std::size(stalls)) + 1);
+    ASSERT_EQ(time_left.size(), std::size(stalls) + 1);
+    for (std::size_t i = 0; i < std::size(stalls); ++i) {
+        const double stall = stalls[i];
         SCOPED_TRACE(stall);
-        script.dt = stall;
-        const double before = world::time_left;
-        shell::run_frame(io);
-        EXPECT_NEAR(before - world::time_left, std::min(stall, shell::MAX_FRAME_DT), 1e-9);
+        const double before = time_left[i];
+        EXPECT_NEAR(before - time_left[i + 1], std::min(stall, shell::MAX_FRAME_DT), 1e-9);
     }
     shell::stop_game();
 }
@@ -96,9 +121,9 @@ TEST_F(ShellTest, KeyPressAfterQuitInTheSameBatchIsStillHandled) {
     ScriptedIo script;
     script.batches = {{test_support::quit_event(), key_event(SDL_KEYDOWN, SDL_SCANCODE_A)}};
     shell::running = true;
-    shell::FrameIo io = script.io();
 
-    EXPECT_FALSE(shell::run_frame(io));
+    script.run(0);
+    EXPECT_FALSE(shell::running);
     EXPECT_EQ(assets::current_note, "d4") << "A starts segment 1, whose first note is d4";
     EXPECT_TRUE(notefall::playing_now);
 }
@@ -109,12 +134,11 @@ TEST_F(ShellTest, HeldKeyGivesOnePressAndOneRelease) {
     for (int i = 0; i < 20; ++i) held.push_back(key_event(SDL_KEYDOWN, SDL_SCANCODE_A, true));
     script.batches = {held, {key_event(SDL_KEYUP, SDL_SCANCODE_A)}};
     shell::running = true;
-    shell::FrameIo io = script.io();
-    shell::run_frame(io);
+    script.run(1);
     // One press starts the segment and hits its first note: +5 only. A
     // repeated press would be judged again.
     EXPECT_DOUBLE_EQ(notefall::score, 5);
-    shell::run_frame(io);
+    script.run(1);
     EXPECT_EQ(assets::current_note, "pause");
     EXPECT_EQ(notefall::playing_note, 1) << "the release judged the first note";
 }

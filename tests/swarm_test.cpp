@@ -7,6 +7,7 @@
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
+#include "shell/startup.hpp"
 #include "ui/menu.hpp"
 
 namespace {
@@ -57,8 +58,7 @@ Munchbug munchbug_at(Point at, Point home = {100, 100}, int speed = 50) {
 class SwarmTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        world::init_world();
-        shell::init_shell();
+        shell::reset_program();
         shell::game_state = "Game";
         world::zindi = zindi_with_centre({500, 600});
         world::munchbugs.emplace();
@@ -66,8 +66,7 @@ protected:
         notefall::score = 100;
     }
     void TearDown() override {
-        world::init_world();
-        shell::init_shell();
+        shell::reset_program();
         notefall::score = 0;
     }
     std::vector<Munchbug>& swarm() { return *world::munchbugs; }

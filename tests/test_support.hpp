@@ -15,6 +15,7 @@
 #include "desktop/desktop.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
+#include "shell/startup.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
 #include "world/swarm.hpp"
@@ -103,16 +104,11 @@ public:
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         TTF_Init();
         frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888));
+        shell::reset_program();
         base::screen = frame_.get();
-        notefall::init_notefall();
-        world::init_world();
-        ui::init_menu();
-        shell::init_shell();
-        assets::init_assets();
     }
     ~ProgramState() {
-        world::init_world();
-        ui::init_draw();
+        shell::reset_program();
         base::screen = nullptr;
     }
     ProgramState(const ProgramState&) = delete;

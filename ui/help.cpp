@@ -248,6 +248,10 @@ bool panel_equals(const SDL_Surface* s, const std::vector<Uint8>& saved) {
 
 }  // namespace
 
+void init_help() {
+    cache = OverlayCache{};
+}
+
 bool ready_overlay_memory() {
     // Small pieces: the first touch of fresh memory can cost tens of
     // microseconds a page.

@@ -15,5 +15,7 @@ void open_fonts();
 void start_prerender();
 // Renders the next planned text not yet kept; false when none is left.
 bool prerender_next();
+// Nothing planned: the start values.
+void init_prerender();
 
 }  // namespace ui

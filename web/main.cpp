@@ -14,7 +14,7 @@
 #include "base/pixels.hpp"
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
-#include "ui/menu.hpp"
+#include "shell/startup.hpp"
 #include "web/web.hpp"
 
 namespace web {
@@ -44,8 +44,6 @@ EM_JS(void, store_choices, (const char* text), {
     }
 });
 
-// The launcher's round portrait, drawn for windows.
-const char* const ICON_PATH = "images/icon.png";
 // The browser mixes on the page's own thread, between frames: a larger
 // buffer than the desktop's keeps a busy frame from starving it.
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
@@ -59,61 +57,66 @@ SDL_Surface* canvas = nullptr;  // the window's surface, owned by SDL
 SurfacePtr frame;
 shell::FramePacer pacer(0);
 double step_cost_ms = 0;  // how long the last frame step with presenting took
-shell::Settings saved;    // the choices as last stored
 
 std::string sdl_reason() {
     return SDL_GetError();
 }
 
-// Fullscreen stays the page's: browsers grant it only on a click.
-void keep_choices_from_last_visit() {
-    if (char* text = stored_choices()) {
-        const shell::SettingsRead read = shell::read_settings_text(text);
-        std::free(text);
-        if (!read.problem.empty())
-            std::fprintf(stderr, "zumbelo: stored choices: %s; starting with the usual ones\n",
-                         read.problem.c_str());
-        shell::apply_settings(read.settings);
-    }
-    saved = shell::chosen_settings();
-}
-
-void keep_choices() {
-    const shell::Settings now = shell::chosen_settings();
-    if (now == saved) return;
-    saved = now;
-    store_choices(shell::settings_text(now).c_str());
-}
-
-// Start-up in the order of the desktop's, in the browser's terms. Throws.
-void start() {
-    shell::init_game();
-    SurfacePtr icon = assets::load_picture(ICON_PATH, nullptr);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0)
-        throw StartupError("cannot start SDL: " + sdl_reason());
-    if (TTF_Init() != 0)
-        throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
-    const int img_flags = IMG_INIT_PNG | IMG_INIT_JPG;
-    if ((IMG_Init(img_flags) & img_flags) != img_flags)
-        throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
-    assets::init_assets();
-    // The page starts its audio context after the first click or key; until
-    // then the mixer runs silently.
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
+// The page starts its audio context after the first click or key; until
+// then the mixer runs silently.
+void open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
         std::fprintf(stderr, "zumbelo: no audio (%s); playing without sound\n", Mix_GetError());
-    ui::set_volume(assets::volume);
+}
+
+SDL_Window* open_window() {
     window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
                               HEIGHT, 0);
-    if (!window) throw StartupError("cannot open the canvas: " + sdl_reason());
+    return window;
+}
+
+SDL_Surface* frame_surface() {
     canvas = SDL_GetWindowSurface(window);
     if (!canvas) throw StartupError("cannot get the canvas surface: " + sdl_reason());
     frame.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888));
     if (!frame) throw StartupError("cannot make a frame: " + sdl_reason());
-    base::screen = frame.get();
-    SDL_SetWindowIcon(window, icon.get());
-    shell::load_game(base::screen, false, nullptr);
-    keep_choices_from_last_visit();
-    shell::running = true;
+    return frame.get();
+}
+
+// The choices live in the page's local storage, in the settings file's
+// text; a browser that refuses storage simply keeps nothing. Fullscreen
+// stays the page's: browsers grant it only on a click.
+shell::ChoicesStore local_storage() {
+    shell::ChoicesStore store;
+    store.read = [](std::string& text, std::string&) {
+        char* stored = stored_choices();
+        if (!stored) return false;
+        text = stored;
+        std::free(stored);
+        return true;
+    };
+    store.write = [](const std::string& text, std::string&) {
+        store_choices(text.c_str());
+        return true;
+    };
+    return store;
+}
+
+shell::Edge edge() {
+    shell::Edge edge;
+    edge.open_game_file = base::open_portably;
+    edge.open_audio = open_audio;
+    edge.close_audio = [] { Mix_CloseAudio(); };
+    edge.open_window = open_window;
+    edge.frame_surface = frame_surface;
+    edge.close_window = [] {
+        frame.reset();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    };
+    edge.choices = local_storage();
+    return edge;
 }
 
 void present() {
@@ -137,7 +140,7 @@ void dispatch_pending() {
 // and the game simply waits.
 void animation_frame() {
     dispatch_pending();
-    keep_choices();
+    shell::keep_choices();
     const double now = emscripten_get_now();
     double dt = 0;
     if (!pacer.due(now, dt)) return;
@@ -154,7 +157,9 @@ double last_step_cost_ms() {
 
 void run() {
     try {
-        start();
+        // Lives as long as the page: closing the tab ends the game.
+        static shell::Startup startup(edge());
+        shell::running = true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo: %s\n", error.what());
         show_failure(error.what());
