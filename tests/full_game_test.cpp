@@ -11,6 +11,7 @@
 #include "shell/shell.hpp"
 #include "tests/steering_player.hpp"
 #include "ui/menu.hpp"
+#include "world/aura.hpp"
 #include "world/swarm.hpp"
 
 namespace {

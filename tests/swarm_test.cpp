@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
 #include "ui/menu.hpp"
+#include "world/aura.hpp"
 
 namespace {
 

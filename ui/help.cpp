@@ -8,6 +8,7 @@
 #include "base/assets.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
+#include "ui/rhythm_display.hpp"
 
 namespace ui {
 
@@ -97,9 +98,9 @@ struct KeyLetter {
     Rgb color, ocolor;
 };
 const KeyLetter KEY_LETTERS[3] = {
-    {"A", COLUMN_X - 2 * TEXT_SIZE, {238, 135, 131}, {242, 99, 94}},
-    {"S", COLUMN_X, {88, 221, 67}, {65, 200, 44}},
-    {"D", COLUMN_X + 2 * TEXT_SIZE, {75, 191, 255}, {51, 173, 241}},
+    {"A", COLUMN_X - 2 * TEXT_SIZE, LANE_COLORS[0].fill, LANE_COLORS[0].border},
+    {"S", COLUMN_X, LANE_COLORS[1].fill, LANE_COLORS[1].border},
+    {"D", COLUMN_X + 2 * TEXT_SIZE, LANE_COLORS[2].fill, LANE_COLORS[2].border},
 };
 constexpr double KEY_LETTERS_Y = 100 + 1.5 * 25;  // one and a half lines below line 100
 
