@@ -3,7 +3,6 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "base/assets.hpp"
@@ -55,10 +54,7 @@ protected:
         world::init_world();
         shell::init_shell();
         ui::init_menu();
-        std::mt19937 generator(seed);
-        world::random_int = [&generator](int lo, int hi) {
-            return std::uniform_int_distribution<int>(lo, hi)(generator);
-        };
+        world::seed_random_int(seed);
         shell::start_game();  // the curtain's switch over the menu
         shell::game_state = "Game";
         ui::autoplay = true;
@@ -79,7 +75,6 @@ protected:
             result.seconds += FRAME;
         }
         result.won = shell::game_state == "Win";
-        world::reset_random_int();  // the generator above goes out of scope
         return result;
     }
 };
