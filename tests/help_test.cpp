@@ -177,4 +177,30 @@ TEST_F(HelpDrawTest, PageButtonsInTheirHoverColours) {
     EXPECT_TRUE(shows(frame, previous, {238, 155, 213}));
 }
 
+// The overlay keeps its last drawing while everything it shows stays the
+// same; init_help forgets it, as a fresh program has none: a picture changed
+// in place (as one loaded anew at the old one's address after a reset) then
+// shows, and the drawing's memory is given back.
+TEST_F(HelpDrawTest, InitHelpForgetsTheLastDrawing) {
+    ui::init_help();
+    assets::instr1.reset(SDL_CreateRGBSurfaceWithFormat(0, 420, 380, 32, SDL_PIXELFORMAT_RGB888));
+    ui::instruction_page = 1;
+    auto draw_picture = [&](Rgb color) {
+        SDL_FillRect(assets::instr1.get(), nullptr,
+                     SDL_MapRGB(assets::instr1->format, color.r, color.g, color.b));
+        SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 0, 100, 200));
+        ui::draw_instruction();
+        return pixel(frame, 600, 500);
+    };
+    ASSERT_TRUE(same(draw_picture({10, 20, 30}), {10, 20, 30, 255}));
+    ASSERT_FALSE(ui::ready_overlay_memory());  // the drawing's memory is in use
+    // Without a reset the kept drawing comes back: the cache's own rule.
+    ASSERT_TRUE(same(draw_picture({40, 50, 60}), {10, 20, 30, 255}));
+
+    ui::init_help();
+    EXPECT_TRUE(ui::ready_overlay_memory());
+    ui::init_help();
+    EXPECT_TRUE(same(draw_picture({40, 50, 60}), {40, 50, 60, 255}));
+}
+
 }  // namespace

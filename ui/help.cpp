@@ -263,6 +263,10 @@ bool ready_overlay_memory() {
     return false;
 }
 
+void init_help() {
+    cache = OverlayCache{};
+}
+
 SDL_Rect draw_instruction() {
     SDL_Surface* screen = base::screen;
     const SDL_Rect everywhere{0, 0, WIDTH, HEIGHT};

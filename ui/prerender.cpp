@@ -37,9 +37,13 @@ void open_fonts() {
     for (int size : sizes) open_font(size);
 }
 
-void start_prerender() {
+void init_prerender() {
     plan.clear();
     next_wanted = 0;
+}
+
+void start_prerender() {
+    init_prerender();
     for (const auto& [key, b] : buttons) render(b.label(false));
     // The pointer lights the menu's buttons on its way to "Как играть", so
     // their lit labels come first, then the pages in the order they are read.
