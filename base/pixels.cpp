@@ -321,4 +321,50 @@ void stretch_linear(const SDL_Surface* frame, SDL_Surface* target, SDL_Rect to) 
     }
 }
 
+SurfacePtr converted(SDL_Surface* raw, Uint32 format) {
+    const Uint32 from = raw->format->format;
+    const bool rgb24 = from == SDL_PIXELFORMAT_RGB24;
+    const bool rgba32 = from == SDL_PIXELFORMAT_RGBA32;
+    const bool to_argb = format == SDL_PIXELFORMAT_ARGB8888;
+    const bool known =
+        (rgb24 && (to_argb || format == SDL_PIXELFORMAT_RGB888)) || (rgba32 && to_argb);
+    if (!known || SDL_MUSTLOCK(raw) || SDL_HasColorKey(raw))
+        return SurfacePtr(SDL_ConvertSurfaceFormat(raw, format, 0));
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, raw->w, raw->h, 32, format));
+    if (!out) return out;
+    // SDL's conversion blends only what has per-pixel opacity to begin with.
+    SDL_SetSurfaceBlendMode(out.get(), rgba32 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const Uint32 opaque = to_argb ? 0xff000000u : 0;
+    const int w = raw->w;
+    for (int y = 0; y < raw->h; ++y) {
+        const auto* src = static_cast<const Uint8*>(raw->pixels) + std::size_t(y) * raw->pitch;
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                              std::size_t(y) * out->pitch);
+        if (rgb24) {
+            // Bytes R, G, B read as one big-endian word with the next
+            // pixel's first byte at the bottom, which the shift drops; not
+            // for the row's last pixel, whose word would reach past the row.
+            int x = 0;
+            for (; x + 1 < w; ++x) {
+                Uint32 word;
+                std::memcpy(&word, src + 3 * x, 4);
+                dst[x] = opaque | SDL_SwapBE32(word) >> 8;
+            }
+            if (x < w) {
+                const Uint8* p = src + 3 * x;
+                dst[x] = opaque | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2];
+            }
+        } else {
+            // Bytes R, G, B, A as one big-endian word: opacity to the top.
+            for (int x = 0; x < w; ++x) {
+                Uint32 word;
+                std::memcpy(&word, src + 4 * x, 4);
+                word = SDL_SwapBE32(word);
+                dst[x] = word << 24 | word >> 8;
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace base

@@ -1,4 +1,6 @@
-// The frame being composed and the blit every room draws pictures with.
+// The frame being composed, the blit every room draws pictures with, the
+// frame scaled into the window, and decoded pictures converted to the
+// formats the game draws in.
 #pragma once
 
 #include "base/common.hpp"
@@ -29,6 +31,13 @@ void stretch_linear(const SDL_Surface* frame, SDL_Surface* target, SDL_Rect to);
 // browser's canvas holds them); the other two bytes are copied as they are.
 // Nothing is copied when the sizes differ or either is not 32-bit.
 void copy_swapping_red_blue(const SDL_Surface* frame, SDL_Surface* target);
+
+// `raw` in `format` (RGB888 or ARGB8888), with the very pixels
+// SDL_ConvertSurfaceFormat gives: the decoders' usual layouts, RGB24 from
+// JPEG and RGBA32 from PNG, are only bytes moved, which SDL's general
+// converter does by working out every pixel from masks at several times the
+// cost. Anything else is left to SDL. Null when SDL cannot make the surface.
+SurfacePtr converted(SDL_Surface* raw, Uint32 format);
 
 // Whether pixels of `s` can be blended in place: XRGB8888 or ARGB8888, the
 // window's usual formats, laid out as the renderer's text is. Other formats

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -184,12 +183,8 @@ int main(int argc, char** argv) {
 
         // Seeded creatures, so the same games are played every time.
         for (unsigned seed = 1; seed <= 5; ++seed) {
-            std::mt19937 generator(seed);
-            world::random_int = [&generator](int lo, int hi) {
-                return std::uniform_int_distribution<int>(lo, hi)(generator);
-            };
+            world::seed_random_int(seed);
             const bool won = play_game(driver, seed == 1);
-            world::reset_random_int();
             if (won) {
                 driver.run_seconds(1);
                 driver.capture("win");

@@ -7,6 +7,7 @@
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
 #include "ui/prerender.hpp"
+#include "world/aura.hpp"
 #include "world/swarm.hpp"
 
 namespace shell {

@@ -8,6 +8,7 @@
 #include "ui/help.hpp"
 #include "ui/menu.hpp"
 #include "ui/rhythm_display.hpp"
+#include "world/aura.hpp"
 #include "world/swarm.hpp"
 
 namespace shell {

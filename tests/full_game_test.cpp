@@ -3,7 +3,6 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "base/assets.hpp"
@@ -12,6 +11,7 @@
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
 #include "ui/menu.hpp"
+#include "world/aura.hpp"
 #include "world/swarm.hpp"
 
 namespace {
@@ -47,10 +47,7 @@ protected:
 
     static GameResult play(unsigned seed) {
         shell::reset_program();
-        std::mt19937 generator(seed);
-        world::random_int = [&generator](int lo, int hi) {
-            return std::uniform_int_distribution<int>(lo, hi)(generator);
-        };
+        world::seed_random_int(seed);
         shell::start_game();  // the curtain's switch over the menu
         shell::game_state = "Game";
         ui::autoplay = true;
@@ -71,7 +68,6 @@ protected:
             result.seconds += FRAME;
         }
         result.won = shell::game_state == "Win";
-        world::reset_random_int();  // the generator above goes out of scope
         return result;
     }
 };

@@ -52,22 +52,28 @@ TEST(HelpPagesTest, LinesAsWritten) {
     };
     const Case cases[] = {
         {1, 0, 25, "ЗАДАЧА"},
+        {1, 2, 100, "в тихоборный лес, пока не поздно."},
+        {1, 3, 125, "Они будут следовать за ней, только"},
         {1, 5, 225, "Чтобы хрумпеты ушли в лес, их нужно"},
         {2, 0, 25, "УПРАВЛЕНИЕ ЗИНДИ"},
-        {2, 8, 300, "Зинди ковыляет до указанной точки"},
+        {2, 8, 300, "Зинди ковыляет до указанной точки."},
         {3, 2, 100, "нужно соответственно нажимать клавиши"},
         {3, 3, 162.5, "На экране будут цветные шкалы, как в ритм-играх."},
-        {3, 5, 212.5, "и как долго их удерживать"},
-        {4, 7, 250, "какую позицию нажать следующей (A,S или D)."},
-        {4, 8, 300, "C жёлтой обводкой - следующая"},
-        {4, 12, 400, "играть группы в строгом порядке"},
+        {3, 5, 212.5, "и как долго их удерживать."},
+        {4, 1, 75, "Мелодия разбита на группы нот."},
+        {4, 3, 125, "начать играть следующую группу,"},
+        {4, 7, 250, "какую позицию нажать следующей (A, S или D)."},
+        {4, 8, 300, "C жёлтой обводкой — следующая"},
+        {4, 12, 400, "играть группы в строгом порядке."},
         {5, 5, 200, "ВАЖНО"},
         {5, 9, 300, "Не позволять мелодии простаивать"},
         {6, 0, 25, "ДОПОЛНИТЕЛЬНО"},
+        {6, 1, 75, "Для облегчения исполнения мелодии"},
         {6, 2, 100, "есть режим \"ПРОЩЕ\", который"},
         {6, 4, 175, "Есть ещё режим \"ОДИНАРНЫЙ\", который"},
         {6, 6, 250, "Режим \"АВТО\" запускает автоисполнение"},
-        {6, 8, 300, "управлять Зинди"},
+        {6, 7, 275, "мелодии. В таком режиме можно только"},
+        {6, 8, 300, "управлять Зинди."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -77,7 +83,24 @@ TEST(HelpPagesTest, LinesAsWritten) {
     }
     // Latin letters where they look Cyrillic.
     EXPECT_EQ(ui::help_page(4)[8].text[0], 'C');
-    EXPECT_NE(ui::help_page(4)[7].text.find("(A,S или D)"), std::string::npos);
+    EXPECT_NE(ui::help_page(4)[7].text.find("(A, S или D)"), std::string::npos);
+}
+
+// Spacing round the punctuation of every line: a space after each comma and
+// full stop within a line, none before them, no double space, and a dash,
+// not a hyphen, between words.
+TEST(HelpPagesTest, PunctuationIsSpaced) {
+    for (int page = 1; page <= 6; ++page)
+        for (const ui::HelpLine& line : ui::help_page(page)) {
+            SCOPED_TRACE(line.text);
+            const std::string& t = line.text;
+            for (std::size_t i = 0; i + 1 < t.size(); ++i)
+                if (t[i] == ',' || t[i] == '.') {
+                    EXPECT_EQ(t[i + 1], ' ') << "after " << i;
+                }
+            for (const char* wrong : {" ,", " .", "  ", " - "})
+                EXPECT_EQ(t.find(wrong), std::string::npos) << "\"" << wrong << "\"";
+        }
 }
 
 class HelpDrawTest : public ::testing::Test {
@@ -175,6 +198,32 @@ TEST_F(HelpDrawTest, PageButtonsInTheirHoverColours) {
     EXPECT_TRUE(shows(frame, next, {255, 180, 246}));
     EXPECT_FALSE(shows(frame, next, {238, 155, 213}));
     EXPECT_TRUE(shows(frame, previous, {238, 155, 213}));
+}
+
+// The overlay keeps its last drawing while everything it shows stays the
+// same; init_help forgets it, as a fresh program has none: a picture changed
+// in place (as one loaded anew at the old one's address after a reset) then
+// shows, and the drawing's memory is given back.
+TEST_F(HelpDrawTest, InitHelpForgetsTheLastDrawing) {
+    ui::init_help();
+    assets::instr1.reset(SDL_CreateRGBSurfaceWithFormat(0, 420, 380, 32, SDL_PIXELFORMAT_RGB888));
+    ui::instruction_page = 1;
+    auto draw_picture = [&](Rgb color) {
+        SDL_FillRect(assets::instr1.get(), nullptr,
+                     SDL_MapRGB(assets::instr1->format, color.r, color.g, color.b));
+        SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 0, 100, 200));
+        ui::draw_instruction();
+        return pixel(frame, 600, 500);
+    };
+    ASSERT_TRUE(same(draw_picture({10, 20, 30}), {10, 20, 30, 255}));
+    ASSERT_FALSE(ui::ready_overlay_memory());  // the drawing's memory is in use
+    // Without a reset the kept drawing comes back: the cache's own rule.
+    ASSERT_TRUE(same(draw_picture({40, 50, 60}), {10, 20, 30, 255}));
+
+    ui::init_help();
+    EXPECT_TRUE(ui::ready_overlay_memory());
+    ui::init_help();
+    EXPECT_TRUE(same(draw_picture({40, 50, 60}), {40, 50, 60, 255}));
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
 #include "ui/menu.hpp"
+#include "world/aura.hpp"
 
 namespace {
 
@@ -245,6 +248,53 @@ TEST_F(SwarmTest, AWaveDueAfterAWinStillComesAndTheGameStaysWon) {
     EXPECT_EQ(swarm().size(), 10u);
     check_game_progress(FRAME);
     EXPECT_TRUE(world::is_win);
+}
+
+// A seeded game is replayed exactly: every creature it makes, the first ten
+// and the waves', has the same home and speed.
+TEST_F(SwarmTest, GamesFromOneSeedMakeTheSameCreatures) {
+    struct Made {
+        Point home;
+        int speed;
+        bool operator==(const Made& o) const {
+            return home.x == o.home.x && home.y == o.home.y && speed == o.speed;
+        }
+    };
+    // A game's first 30 s: the first ten creatures and two waves, the music
+    // silent so that every creature stays.
+    auto play = [this](const std::function<void()>& begin) {
+        begin();
+        world::zindi = zindi_with_centre({500, 600});
+        world::munchbugs = world::set_munchbugs(10);
+        world::time_left = 146;
+        notefall::score = 0;
+        while (world::time_left > 116) {
+            world::munchbug_behaviour(FRAME);
+            check_game_progress(FRAME);
+        }
+        std::vector<Made> made;
+        for (const Munchbug& bug : swarm()) made.push_back({bug.first_position, bug.speed});
+        return made;
+    };
+    auto seed = [](std::uint32_t s) { return [s] { world::seed_random_int(s); }; };
+    struct Case {
+        const char* name;
+        std::function<void()> first, second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same seed", seed(7), seed(7), true},
+        {"the world's reset before each", world::init_world, world::init_world, true},
+        {"another seed", seed(7), seed(8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Made> first = play(c.first);
+        const std::vector<Made> second = play(c.second);
+        ASSERT_EQ(first.size(), 30u);
+        ASSERT_EQ(second.size(), 30u);
+        EXPECT_EQ(first == second, c.same);
+    }
 }
 
 // The aura with one-colour frames whose red value names the animation and

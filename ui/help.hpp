@@ -33,7 +33,8 @@ SDL_Rect draw_instruction();
 // last drawing, so that the first frame of the help does not wait for it.
 // Returns whether any is left.
 bool ready_overlay_memory();
-// Forgets the overlay's last drawing and its memory: the start values.
+// Forgets the overlay's last drawing and gives back its memory, as before
+// the help was first drawn.
 void init_help();
 
 }  // namespace ui

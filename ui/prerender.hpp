@@ -15,7 +15,8 @@ void open_fonts();
 void start_prerender();
 // Renders the next planned text not yet kept; false when none is left.
 bool prerender_next();
-// Nothing planned: the start values.
+// Nothing planned, as before start_prerender; the texts kept stay kept
+// (init_draw drops them).
 void init_prerender();
 
 }  // namespace ui

@@ -13,16 +13,21 @@ constexpr Rgba HINT_FILL{255, 215, 0, 100};
 constexpr Rgba HINT_BORDER{255, 255, 0, 100};
 constexpr int BORDER = 3;  // pixels
 
+constexpr Uint8 NOTE_LINE_OPACITY = 100;
+
 struct ColorPair {
     Rgba fill, border;
 };
-constexpr ColorPair FAILED{{165, 165, 165, 100}, {141, 141, 141, 100}};
-constexpr ColorPair ONE_KEY{{88, 221, 67, 100}, {65, 200, 44, 100}};
-constexpr ColorPair LANES[3] = {
-    {{238, 135, 131, 100}, {242, 99, 94, 100}},  // 1, "Left", key A
-    {{88, 221, 67, 100}, {65, 200, 44, 100}},    // 2, "Middle", key S
-    {{75, 191, 255, 100}, {51, 173, 241, 100}},  // 3, "Right", key D
-};
+constexpr ColorPair FAILED{{165, 165, 165, NOTE_LINE_OPACITY}, {141, 141, 141, NOTE_LINE_OPACITY}};
+
+// The note lines of lane 1..3.
+constexpr ColorPair lane_colors(int position) {
+    const LaneColors& c = LANE_COLORS[position - 1];
+    return {{c.fill.r, c.fill.g, c.fill.b, NOTE_LINE_OPACITY},
+            {c.border.r, c.border.g, c.border.b, NOTE_LINE_OPACITY}};
+}
+// One-key mode plays every note in the middle lane, and shows it so.
+constexpr ColorPair ONE_KEY = lane_colors(2);
 
 // The hit bar's rectangle, cut to whole pixels.
 SDL_Rect bar_rect() {
@@ -86,7 +91,7 @@ void draw_note_line(SDL_Rect box, int position, bool failed) {
     else if (notefall::one_key_mode)
         colors = ONE_KEY;
     else if (position >= 1 && position <= 3)
-        colors = LANES[position - 1];
+        colors = lane_colors(position);
     else
         return;
     draw_rect_with_border_alpha(base::screen, colors.fill, box, 0, 0);

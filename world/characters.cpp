@@ -69,17 +69,32 @@ SDL_Color pixel_at(SDL_Surface* surface, int x, int y) {
     return color;
 }
 
-int default_random_int(int lo, int hi) {
-    static std::mt19937 generator{std::random_device{}()};
+// The run's seed: drawn once, so that every run meets other creatures but
+// the world's reset replays the run's first draws.
+std::uint32_t run_seed() {
+    static const std::uint32_t seed = std::random_device{}();
+    return seed;
+}
+
+// The world's one generator; every draw of the world comes from it unless a
+// test replaced random_int outright.
+std::mt19937 generator{run_seed()};
+
+int draw(int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(generator);
 }
 
 }  // namespace
 
-std::function<int(int lo, int hi)> random_int = default_random_int;
+std::function<int(int lo, int hi)> random_int = draw;
+
+void seed_random_int(std::uint32_t seed) {
+    generator.seed(seed);
+    random_int = draw;
+}
 
 void reset_random_int() {
-    random_int = default_random_int;
+    seed_random_int(run_seed());
 }
 
 double distance(Point point1, Point point2) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,9 +62,15 @@ public:
     void check_direction();
 };
 
-// Uniform whole number in [lo, hi]; tests replace it to make games repeatable.
+// Uniform whole number in [lo, hi]: the world's one source of random
+// numbers (the creatures' homes and speeds). Draws from the world's
+// std::mt19937 unless a caller puts a function of its own here.
 extern std::function<int(int lo, int hi)> random_int;
-// Puts back the default source, a std::mt19937 seeded once per run.
+// Points random_int at the world's generator, seeded with `seed`: games
+// begun after it make the same creatures every time.
+void seed_random_int(std::uint32_t seed);
+// seed_random_int with the run's seed, drawn once per run from the system:
+// the draws a fresh program makes.
 void reset_random_int();
 
 // Throw GameFileError when a picture is missing.
