@@ -13,6 +13,7 @@
 #include "ui/help.hpp"
 #include "ui/menu.hpp"
 #include "ui/prerender.hpp"
+#include "world/aura.hpp"
 #include "world/swarm.hpp"
 
 namespace shell {

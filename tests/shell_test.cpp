@@ -62,7 +62,7 @@ public:
 
 private:
     long long ms_of(desktop::Clock::time_point t) const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(t - start_).count();
+        return std::chrono::ceil<std::chrono::milliseconds>(t - start_).count();
     }
 
     const desktop::Clock::time_point start_ = desktop::Clock::time_point{} + std::chrono::hours(1);
