@@ -93,24 +93,22 @@ public:
     void handle(const SDL_Event& event);
     // Once per frame: retries a lost sound output about once a second.
     void keep_sound();
-    // After each event: writes the player's choices when they changed.
+    // After each event, window events included: stores the player's choices
+    // when they changed (shell::keep_choices).
     void keep_choices();
 
 private:
     void draw_into_frame();
     void present_scaled();
     void keep_choices_from_last_run();
-    shell::Settings choices() const;
+    // As the window really is, whatever SDL's flag says.
+    bool is_fullscreen() const;
     void set_fullscreen(bool on);
 
     SurfacePtr frame_;         // screen while the window has another size
     SDL_Rect bars_for_{};      // window size the black bars were last filled for
     bool sound_lost_ = false;  // the output went away and is not back yet
     Clock::time_point next_sound_try_{};
-    bool fullscreen_ = false;
-    std::string settings_path_;  // empty: choices are not kept
-    shell::Settings saved_;      // as last written (or read)
-    bool told_unsaved_ = false;
 
     // A member, so that its destructor also runs when start-up fails halfway.
     struct Media {

@@ -159,44 +159,41 @@ void Program::draw_into_frame() {
 }
 
 void Program::keep_choices_from_last_run() {
-    settings_path_ = settings_path();
-    if (settings_path_.empty())
-        std::fprintf(stderr,
-                     "zumbelo: neither XDG_CONFIG_HOME nor HOME is set; your choices will not be "
-                     "kept\n");
-    std::string problem;
-    const shell::Settings kept = load_settings(settings_path_, problem);
-    if (!problem.empty()) std::fprintf(stderr, "zumbelo: %s\n", problem.c_str());
-    shell::apply_settings(kept);
-    if (kept.fullscreen) set_fullscreen(true);
-    saved_ = choices();
-}
-
-shell::Settings Program::choices() const {
-    shell::Settings now = shell::chosen_settings();
-    now.fullscreen = fullscreen_;
-    return now;
+    const std::string path = settings_path();
+    if (path.empty())
+        std::fprintf(stderr, "zumbelo: %s; your choices will not be kept\n",
+                     no_settings_path_reason().c_str());
+    remove_stale_temporaries(path);
+    shell::ChoicesStore store = settings_file_store(path);
+    store.fullscreen = [this] { return is_fullscreen(); };
+    store.set_fullscreen = [this](bool on) { set_fullscreen(on); };
+    shell::keep_choices_from_last_run(store);
 }
 
 void Program::keep_choices() {
-    const shell::Settings now = choices();
-    if (now == saved_) return;
-    saved_ = now;
-    std::string problem;
-    if (settings_path_.empty() || save_settings(settings_path_, now, problem)) return;
-    // Said once; the game plays on, and the next change tries again.
-    if (!told_unsaved_)
-        std::fprintf(stderr, "zumbelo: %s; your choices will not be kept\n", problem.c_str());
-    told_unsaved_ = true;
+    shell::keep_choices();
+}
+
+// SDL 2.26 does not hear the window manager take the window out of
+// fullscreen (through _NET_WM_STATE, as Alt+F11 does in some desktops): its
+// flag stays on while the window is back at its windowed size. A fullscreen
+// window covers its display.
+bool Program::is_fullscreen() const {
+    if (!(SDL_GetWindowFlags(media_.window) & SDL_WINDOW_FULLSCREEN)) return false;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(media_.window), &display) != 0) return true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(media_.window, &w, &h);
+    return w >= display.w && h >= display.h;
 }
 
 void Program::set_fullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(media_.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    // SDL ignores a request for what its stale flag already says.
+    if (on && (SDL_GetWindowFlags(media_.window) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(media_.window, 0);
+    if (SDL_SetWindowFullscreen(media_.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         std::fprintf(stderr, "zumbelo: cannot switch to %s: %s\n", on ? "fullscreen" : "a window",
                      SDL_GetError());
-        return;
-    }
-    fullscreen_ = on;
 }
 
 Program::Media::~Media() {
@@ -209,7 +206,10 @@ Program::Media::~Media() {
     if (sdl) SDL_Quit();
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    // The keeper's store calls back into this program.
+    shell::init_settings();
+}
 
 void Program::handle(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {
@@ -217,7 +217,7 @@ void Program::handle(const SDL_Event& event) {
         const bool enter =
             key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
         if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT)))
-            set_fullscreen(!fullscreen_);
+            set_fullscreen(!is_fullscreen());
     }
     if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture || sound_lost_) return;
     // The only output the game opens is the mixer's.

@@ -95,18 +95,4 @@ void unload_game() {
     view = {0, 0, WIDTH, HEIGHT};
 }
 
-Settings chosen_settings() {
-    Settings s;
-    s.volume = assets::volume;
-    s.easy = notefall::easy_add != 0;
-    s.one_key = notefall::one_key_mode;
-    return s;
-}
-
-void apply_settings(const Settings& settings) {
-    ui::set_volume(settings.volume);
-    ui::set_easy_mode(settings.easy);
-    ui::set_one_key_mode(settings.one_key);
-}
-
 }  // namespace shell

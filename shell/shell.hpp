@@ -96,11 +96,4 @@ void load_game(const SDL_Surface* window_surface, bool decode_ahead, const StepD
 // safe after a start-up that failed halfway.
 void unload_game();
 
-// The player's choices as they stand now; fullscreen belongs to the
-// platform edge and is left false here.
-Settings chosen_settings();
-// Puts kept choices into effect, labels included; not fullscreen. After
-// load_game.
-void apply_settings(const Settings& settings);
-
 }  // namespace shell

@@ -59,30 +59,27 @@ SDL_Surface* canvas = nullptr;  // the window's surface, owned by SDL
 SurfacePtr frame;
 shell::FramePacer pacer(0);
 double step_cost_ms = 0;  // how long the last frame step with presenting took
-shell::Settings saved;    // the choices as last stored
 
 std::string sdl_reason() {
     return SDL_GetError();
 }
 
-// Fullscreen stays the page's: browsers grant it only on a click.
-void keep_choices_from_last_visit() {
-    if (char* text = stored_choices()) {
-        const shell::SettingsRead read = shell::read_settings_text(text);
-        std::free(text);
-        if (!read.problem.empty())
-            std::fprintf(stderr, "zumbelo: stored choices: %s; starting with the usual ones\n",
-                         read.problem.c_str());
-        shell::apply_settings(read.settings);
-    }
-    saved = shell::chosen_settings();
-}
-
-void keep_choices() {
-    const shell::Settings now = shell::chosen_settings();
-    if (now == saved) return;
-    saved = now;
-    store_choices(shell::settings_text(now).c_str());
+// The page's local storage, for the keeper of the choices. Fullscreen stays
+// the page's: browsers grant it only on a click.
+shell::ChoicesStore local_storage() {
+    shell::ChoicesStore store;
+    store.read = [](std::string& text, std::string&) {
+        char* stored = stored_choices();
+        if (!stored) return false;
+        text = stored;
+        std::free(stored);
+        return true;
+    };
+    store.write = [](const std::string& text, std::string&) {
+        store_choices(text.c_str());
+        return true;
+    };
+    return store;
 }
 
 // Start-up in the order of the desktop's, in the browser's terms. Throws.
@@ -112,7 +109,7 @@ void start() {
     base::screen = frame.get();
     SDL_SetWindowIcon(window, icon.get());
     shell::load_game(base::screen, false, nullptr);
-    keep_choices_from_last_visit();
+    shell::keep_choices_from_last_run(local_storage());
     shell::running = true;
 }
 
@@ -137,7 +134,7 @@ void dispatch_pending() {
 // and the game simply waits.
 void animation_frame() {
     dispatch_pending();
-    keep_choices();
+    shell::keep_choices();
     const double now = emscripten_get_now();
     double dt = 0;
     if (!pacer.due(now, dt)) return;
