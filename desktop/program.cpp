@@ -111,7 +111,12 @@ shell::Edge Program::edge() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     };
-    edge.choices = settings_store();
+    const std::string path = settings_path();
+    if (path.empty())
+        std::fprintf(stderr, "zumbelo: %s; your choices will not be kept\n",
+                     no_settings_path_reason().c_str());
+    remove_stale_temporaries(path);
+    edge.choices = settings_file_store(path);
     edge.choices.fullscreen = [this] { return fullscreen(); };
     edge.choices.set_fullscreen = [this](bool on) { set_fullscreen(on); };
     edge.decode_ahead = true;
@@ -153,19 +158,32 @@ void Program::draw_into_frame() {
     shell::forget_last_frame();
 }
 
+// SDL 2.26 does not hear the window manager take the window out of
+// fullscreen (through _NET_WM_STATE, as Alt+F11 does in some desktops): its
+// flag stays on while the window is back at its windowed size. A fullscreen
+// window covers its display.
 bool Program::fullscreen() const {
-    // The window's own state: the window manager may have left fullscreen.
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return false;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w >= display.w && h >= display.h;
 }
 
 void Program::set_fullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    // SDL ignores a request for what its stale flag already says.
+    if (on && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(window_, 0);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         std::fprintf(stderr, "zumbelo: cannot switch to %s: %s\n", on ? "fullscreen" : "a window",
                      SDL_GetError());
-    }
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    // The keeper's store calls back into this program.
+    shell::init_settings();
+}
 
 void Program::handle(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {

@@ -1,13 +1,17 @@
 #include "desktop/settings_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,21 @@ public:
 private:
     std::string path_;
 };
+
+// mkstemp's template for a save's temporary file, after the settings path:
+// it puts letters or digits in place of the X's.
+const char* const TEMPORARY_SUFFIX = ".tmp-XXXXXX";
+
+// Whether name is one mkstemp may have made for the settings file named file.
+bool is_temporary_name(const std::string& name, const std::string& file) {
+    const std::string suffix = TEMPORARY_SUFFIX;
+    const std::string prefix = file + suffix.substr(0, suffix.find('X'));
+    if (name.size() != file.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
 
 // A path for a one-line message: control bytes (a newline in an environment
 // variable) shown as '?'. Non-ASCII names stay, home folders may be Cyrillic.
@@ -100,17 +119,28 @@ std::string settings_path() {
     return "";
 }
 
-shell::Settings load_settings(const std::string& path, std::string& problem) {
+std::string no_settings_path_reason() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("XDG_CONFIG_HOME") || set("HOME"))
+        return "neither XDG_CONFIG_HOME nor HOME is an absolute path";
+    return "neither XDG_CONFIG_HOME nor HOME is set";
+}
+
+bool read_settings_file(const std::string& path, std::string& text, std::string& problem) {
+    text.clear();
     problem.clear();
-    if (path.empty()) return {};
+    if (path.empty()) return false;
     auto fail = [&](const std::string& why) {
-        problem = "settings file " + printable(path) + ": " + why + "; using the default settings";
-        return shell::Settings{};
+        problem = "settings file " + printable(path) + ": " + why;
+        return false;
     };
     // O_NONBLOCK: a FIFO in the file's place would otherwise wait for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT) return {};  // first run, or never saved
+        if (errno == ENOENT) return false;  // first run, or never saved
         return fail(std::strerror(errno));
     }
     Fd file(fd);
@@ -133,13 +163,11 @@ shell::Settings load_settings(const std::string& path, std::string& problem) {
     if (got > shell::MAX_SETTINGS_TEXT) {
         return fail("more than " + std::to_string(shell::MAX_SETTINGS_TEXT) + " bytes");
     }
-
-    shell::SettingsRead read = shell::read_settings_text(std::string(buffer.data(), got));
-    if (!read.problem.empty()) return fail(read.problem);
-    return read.settings;
+    text.assign(buffer.data(), got);
+    return true;
 }
 
-bool save_settings(const std::string& path, const shell::Settings& settings, std::string& problem) {
+bool write_settings_file(const std::string& path, const std::string& text, std::string& problem) {
     problem.clear();
     auto fail = [&](const std::string& why) {
         problem = "settings not saved to " + printable(path) + ": " + why;
@@ -148,8 +176,11 @@ bool save_settings(const std::string& path, const shell::Settings& settings, std
     if (path.empty()) return fail("no settings path");
     std::string folder_problem = make_folders(parent_folder(path));
     if (!folder_problem.empty()) return fail(folder_problem);
+    // The player may have opened the file to others, or closed it further.
+    struct stat old;
+    const bool keep_mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
-    std::string name = path + ".tmp-XXXXXX";
+    std::string name = path + TEMPORARY_SUFFIX;
     std::vector<char> temp_name(name.begin(), name.end());
     temp_name.push_back('\0');
     int fd = ::mkstemp(temp_name.data());
@@ -157,9 +188,10 @@ bool save_settings(const std::string& path, const shell::Settings& settings, std
     TempFile temp(temp_name.data());
     Fd file(fd);
 
-    if (!write_all(fd, shell::settings_text(settings))) {
-        return fail(std::string("cannot write: ") + std::strerror(errno));
+    if (keep_mode && ::fchmod(fd, old.st_mode & 0777) != 0) {
+        return fail(std::string("cannot keep the file's permissions: ") + std::strerror(errno));
     }
+    if (!write_all(fd, text)) return fail(std::string("cannot write: ") + std::strerror(errno));
     // On disk before the rename, else a crash could leave an empty file
     // under the final name.
     if (::fsync(fd) != 0) return fail(std::string("cannot write: ") + std::strerror(errno));
@@ -179,24 +211,64 @@ bool save_settings(const std::string& path, const shell::Settings& settings, std
     return true;
 }
 
-shell::ChoicesStore settings_store() {
-    const std::string path = settings_path();
-    if (path.empty())
-        std::fprintf(stderr,
-                     "zumbelo: neither XDG_CONFIG_HOME nor HOME is set; your choices will not be "
-                     "kept\n");
+namespace {
+
+// The file's text when it is settings text; damaged text is a problem that
+// names the file, as an unreadable file's is.
+bool read_settings_file_checked(const std::string& path, std::string& text, std::string& problem) {
+    if (!read_settings_file(path, text, problem)) return false;
+    const shell::SettingsRead read = shell::read_settings_text(text);
+    if (read.problem.empty()) return true;
+    problem = "settings file " + printable(path) + ": " + read.problem;
+    return false;
+}
+
+}  // namespace
+
+shell::Settings load_settings(const std::string& path, std::string& problem) {
+    std::string text;
+    if (read_settings_file_checked(path, text, problem))
+        return shell::read_settings_text(text).settings;
+    if (!problem.empty()) problem += "; using the default settings";
+    return {};
+}
+
+bool save_settings(const std::string& path, const shell::Settings& settings, std::string& problem) {
+    return write_settings_file(path, shell::settings_text(settings), problem);
+}
+
+shell::ChoicesStore settings_file_store(const std::string& path) {
     shell::ChoicesStore store;
+    // Damage is said here, where the file's name is known. Without a path
+    // nothing is read, and nothing written (the edge said so once).
     store.read = [path](std::string& text, std::string& problem) {
-        if (path.empty()) return false;
-        const shell::Settings s = load_settings(path, problem);
-        text = shell::settings_text(s);
-        return problem.empty();
+        problem.clear();
+        return !path.empty() && read_settings_file_checked(path, text, problem);
     };
     store.write = [path](const std::string& text, std::string& problem) {
-        if (path.empty()) return true;
-        return save_settings(path, shell::read_settings_text(text).settings, problem);
+        return path.empty() || write_settings_file(path, text, problem);
     };
     return store;
+}
+
+void remove_stale_temporaries(const std::string& path) {
+    if (path.empty()) return;
+    const std::string folder = parent_folder(path);
+    const std::string file = path.substr(path.rfind('/') + 1);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;  // no folder yet, or not ours to look into
+    std::vector<std::string> stale;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (!is_temporary_name(name, file)) continue;
+        struct stat st;
+        // AT_SYMLINK_NOFOLLOW: a symlink is looked at, not what it names.
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && now - st.st_mtime >= STALE_TEMPORARY) stale.push_back(name);
+    }
+    // By name within the folder already opened: unlink never follows a link.
+    for (const std::string& name : stale) ::unlinkat(::dirfd(dir.get()), name.c_str(), 0);
 }
 
 }  // namespace desktop

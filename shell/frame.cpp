@@ -1,14 +1,7 @@
 // The frame step that a platform edge calls and the dispatch of its events.
 #include <algorithm>
 
-#include "base/assets.hpp"
-#include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
-#include "ui/draw.hpp"
-#include "ui/menu.hpp"
-#include "ui/prerender.hpp"
-#include "world/aura.hpp"
-#include "world/swarm.hpp"
 
 namespace shell {
 
@@ -49,20 +42,6 @@ void dispatch(const SDL_Event& event) {
         default:
             break;
     }
-}
-
-Settings chosen_settings() {
-    Settings s;
-    s.volume = assets::volume;
-    s.easy = notefall::easy_add != 0;
-    s.one_key = notefall::one_key_mode;
-    return s;
-}
-
-void apply_settings(const Settings& settings) {
-    ui::set_volume(settings.volume);
-    ui::set_easy_mode(settings.easy);
-    ui::set_one_key_mode(settings.one_key);
 }
 
 }  // namespace shell

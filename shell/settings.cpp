@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
+
+#include "base/assets.hpp"
+#include "notefall/notefall.hpp"
+#include "ui/menu.hpp"
 
 namespace shell {
 
@@ -122,6 +128,18 @@ std::string take(const std::string& key, const std::string& value, Settings& rea
     return "";
 }
 
+// Each key with its value as the text writes it, in the text's order.
+std::vector<std::pair<std::string, std::string>> written_values(const Settings& settings) {
+    double volume = std::isfinite(settings.volume) ? settings.volume : DEFAULTS.volume;
+    // Repeated +0.1 steps leave values like 0.30000000000000004.
+    long tenths = std::lround(std::clamp(volume, 0.0, 1.0) * 10);
+    auto yn = [](bool b) { return b ? "yes" : "no"; };
+    return {{"volume", std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)},
+            {"easy", yn(settings.easy)},
+            {"one_key", yn(settings.one_key)},
+            {"fullscreen", yn(settings.fullscreen)}};
+}
+
 }  // namespace
 
 bool operator==(const Settings& a, const Settings& b) {
@@ -130,15 +148,11 @@ bool operator==(const Settings& a, const Settings& b) {
 }
 
 std::string settings_text(const Settings& settings) {
-    double volume = std::isfinite(settings.volume) ? settings.volume : DEFAULTS.volume;
-    // Repeated +0.1 steps leave values like 0.30000000000000004.
-    long tenths = std::lround(std::clamp(volume, 0.0, 1.0) * 10);
-    auto yn = [](bool b) { return b ? "yes" : "no"; };
-    return std::string("# Zumbelo settings\n") +
-           "# volume: 0.0 to 1.0 in steps of 0.1; the others: yes or no\n" +
-           "volume = " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "\n" +
-           "easy = " + yn(settings.easy) + "\n" + "one_key = " + yn(settings.one_key) + "\n" +
-           "fullscreen = " + yn(settings.fullscreen) + "\n";
+    std::string text =
+        "# Zumbelo settings\n"
+        "# volume: 0.0 to 1.0 in steps of 0.1; the others: yes or no\n";
+    for (const auto& [key, value] : written_values(settings)) text += key + " = " + value + "\n";
+    return text;
 }
 
 // Damage: a text over MAX_SETTINGS_TEXT, a line over MAX_SETTINGS_LINE, a
@@ -191,42 +205,164 @@ SettingsRead read_settings_text(const std::string& text) {
     return {read, ""};
 }
 
-}  // namespace shell
-
-// Placeholder keeper (replaced by the settings branch).
-#include <cstdio>
-namespace shell {
-Settings chosen_settings();
-void apply_settings(const Settings& settings);
 namespace {
-ChoicesStore store;
-Settings saved;
-}  // namespace
-void keep_choices_from_last_run(const ChoicesStore& s) {
-    store = s;
-    std::string text, problem;
-    if (store.read(text, problem)) {
-        SettingsRead r = read_settings_text(text);
-        if (!r.problem.empty()) std::fprintf(stderr, "zumbelo: %s\n", r.problem.c_str());
-        apply_settings(r.settings);
-        if (store.set_fullscreen && r.settings.fullscreen) store.set_fullscreen(true);
-    } else if (!problem.empty()) {
-        std::fprintf(stderr, "zumbelo: %s\n", problem.c_str());
+
+// One line of a text, and how it ends: "\n", "\r\n", or "" for a last line
+// without a newline.
+struct Line {
+    std::string text;
+    std::string end;
+};
+
+std::vector<Line> lines_with_ends(const std::string& text) {
+    std::vector<Line> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t newline = text.find('\n', start);
+        if (newline == std::string::npos) {
+            lines.push_back({text.substr(start), ""});
+            break;
+        }
+        std::size_t end = newline;
+        if (end > start && text[end - 1] == '\r') --end;
+        lines.push_back({text.substr(start, end - start), text.substr(end, newline + 1 - end)});
+        start = newline + 1;
     }
-    saved = chosen_settings();
-    if (store.fullscreen) saved.fullscreen = store.fullscreen();
+    return lines;
 }
-void keep_choices() {
-    if (!store.write) return;
+
+// The key a line of a well-formed text sets; "" for a blank or comment line.
+std::string key_of(const std::string& line) {
+    const std::string t = trim(line);
+    if (t.empty() || t[0] == '#') return "";
+    return trim(t.substr(0, t.find('=')));
+}
+
+// Compared as written, so that a volume a hair off the grid is no change.
+bool same_choices(const Settings& a, const Settings& b) {
+    return written_values(a) == written_values(b);
+}
+
+}  // namespace
+
+std::string merge_settings_text(const std::string& stored_now, const Settings& before,
+                                const Settings& now) {
+    const SettingsRead stored = read_settings_text(stored_now);
+    if (stored_now.empty() || !stored.problem.empty()) return settings_text(now);
+
+    const auto was = written_values(before);
+    std::vector<std::pair<std::string, std::string>> changed = written_values(now);
+    changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                 [&was](const auto& kv) {
+                                     return std::find(was.begin(), was.end(), kv) != was.end();
+                                 }),
+                  changed.end());
+    if (changed.empty()) return stored_now;
+
+    const std::string bom = "\xEF\xBB\xBF";
+    const bool has_bom = stored_now.compare(0, bom.size(), bom) == 0;
+    std::vector<Line> lines = lines_with_ends(has_bom ? stored_now.substr(bom.size()) : stored_now);
+    std::string newline = "\n";  // for added lines, as the text's own lines end
+    for (const Line& line : lines) {
+        if (!line.end.empty()) {
+            newline = line.end;
+            break;
+        }
+    }
+    for (const auto& [key, value] : changed) {
+        auto at = std::find_if(lines.begin(), lines.end(),
+                               [&key = key](const Line& line) { return key_of(line.text) == key; });
+        if (at != lines.end()) {
+            at->text = key + " = " + value;
+            continue;
+        }
+        if (!lines.empty() && lines.back().end.empty()) lines.back().end = newline;
+        lines.push_back({key + " = " + value, newline});
+    }
+    std::string merged = has_bom ? bom : "";
+    for (const Line& line : lines) merged += line.text + line.end;
+    // Added lines may take a text near the size limit past it, and the next
+    // start would find it damaged: then the same choices in a text of ours.
+    if (!read_settings_text(merged).problem.empty()) {
+        return merge_settings_text(settings_text(stored.settings), before, now);
+    }
+    return merged;
+}
+
+Settings chosen_settings() {
+    Settings s;
+    s.volume = assets::volume;
+    s.easy = notefall::easy_add != 0;
+    s.one_key = notefall::one_key_mode;
+    return s;
+}
+
+void apply_settings(const Settings& settings) {
+    ui::set_volume(settings.volume);
+    ui::set_easy_mode(settings.easy);
+    ui::set_one_key_mode(settings.one_key);
+}
+
+namespace {
+
+// The keeper's state; start values in init_settings.
+ChoicesStore store;
+Settings last_stored;  // as last read or stored: this run's changes are counted from it
+Settings last_seen;    // as keep_choices last saw them, stored or not
+bool told_unsaved = false;
+
+Settings choices_now() {
     Settings now = chosen_settings();
-    if (store.fullscreen) now.fullscreen = store.fullscreen();
-    if (now == saved) return;
-    saved = now;
-    std::string problem;
-    store.write(settings_text(now), problem);
+    // Without the edge's part, fullscreen never differs, so is never written.
+    now.fullscreen = store.fullscreen ? store.fullscreen() : last_stored.fullscreen;
+    return now;
 }
+
+}  // namespace
+
 void init_settings() {
     store = {};
-    saved = {};
+    last_stored = {};
+    last_seen = {};
+    told_unsaved = false;
 }
+
+void keep_choices_from_last_run(const ChoicesStore& edge_store) {
+    init_settings();
+    store = edge_store;
+    std::string text, problem;
+    SettingsRead read;
+    if (store.read && store.read(text, problem)) {
+        read = read_settings_text(text);
+        if (!read.problem.empty()) problem = "stored choices: " + read.problem;
+    }
+    if (!problem.empty())
+        std::fprintf(stderr, "zumbelo: %s; using the default settings\n", problem.c_str());
+    apply_settings(read.settings);
+    if (read.settings.fullscreen && store.fullscreen && store.set_fullscreen)
+        store.set_fullscreen(true);
+    last_stored = read.settings;
+    last_seen = read.settings;
+}
+
+void keep_choices() {
+    if (!store.write) return;
+    const Settings now = choices_now();
+    if (same_choices(now, last_seen)) return;
+    // Once per change: a failed store is tried again at the next change, not
+    // at every event.
+    last_seen = now;
+    if (same_choices(now, last_stored)) return;
+    std::string stored_now, problem;
+    // Nothing readable stored now: the merge writes the text whole.
+    if (!store.read || !store.read(stored_now, problem)) stored_now.clear();
+    problem.clear();
+    if (store.write(merge_settings_text(stored_now, last_stored, now), problem)) {
+        last_stored = now;
+        return;
+    }
+    if (!told_unsaved)
+        std::fprintf(stderr, "zumbelo: %s; your choices will not be kept\n", problem.c_str());
+    told_unsaved = true;
+}
+
 }  // namespace shell

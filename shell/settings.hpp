@@ -1,6 +1,8 @@
-// The player's choices kept between runs (the menu's volume and switches),
-// as the text of the settings file. No file access here: desktop/settings_file
-// reads and writes the file.
+// The player's choices kept between runs (the menu's volume and switches,
+// fullscreen): their text, and the one keeper that reads them at start-up
+// and stores each change. No file access here: each edge hands the keeper
+// its own store (desktop/settings_file on the desktop, local storage in the
+// page).
 #pragma once
 
 #include <cstddef>
@@ -40,6 +42,23 @@ struct SettingsRead {
 // them, and a one-line reason; see the .cpp for what counts as damage.
 SettingsRead read_settings_text(const std::string& text);
 
+// The text to store after this run changed its choices from `before` to
+// `now`, when `stored_now` is what the store holds at this moment (another
+// instance of the game may have changed it since it was read). Only the keys
+// whose values differ between before and now are written, in place on their
+// line; a missing one is added at the end. Every other line stays as it is:
+// comments, blank lines, a newer version's keys, the other instance's
+// choices. An empty or damaged stored text is replaced by settings_text(now).
+std::string merge_settings_text(const std::string& stored_now, const Settings& before,
+                                const Settings& now);
+
+// The player's choices as the game holds them now; fullscreen belongs to the
+// platform edge and is left false here.
+Settings chosen_settings();
+// Puts kept choices into effect, labels included; not fullscreen. After
+// load_game.
+void apply_settings(const Settings& settings);
+
 // Where an edge keeps the text of the player's choices: the desktop a file,
 // the page its local storage, a Windows build its own place.
 struct ChoicesStore {
@@ -54,15 +73,19 @@ struct ChoicesStore {
     std::function<bool()> fullscreen;
     std::function<void(bool on)> set_fullscreen;
 };
+
 // Start-up, once the menu exists: reads the stored choices and puts them
 // into effect (labels included; fullscreen through the store); a problem is
-// said once on stderr. Remembers what it read.
+// said once on stderr ("zumbelo: ..."), and the defaults are used. Remembers
+// what it read. A store without read and write keeps nothing (the edge has
+// said why).
 void keep_choices_from_last_run(const ChoicesStore& store);
 // After each handled event: when the choices differ from those last read or
-// stored, stores only what this run changed, over the text stored now.
-// A failure is said once; the game plays on.
+// stored, stores only what this run changed, over the text stored now. A
+// failure is said once; the game plays on, and the next change tries again
+// with everything this run changed.
 void keep_choices();
-// Start values: no store, nothing remembered.
+// Start values: no store, nothing remembered (the program-wide reset calls it).
 void init_settings();
 
 }  // namespace shell

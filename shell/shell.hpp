@@ -68,11 +68,4 @@ void dispatch(const SDL_Event& event);
 // frame's size. Set by the platform edge as it presents.
 extern SDL_Rect view;
 
-// The player's choices as they stand now; fullscreen belongs to the
-// platform edge and is left false here.
-Settings chosen_settings();
-// Puts kept choices into effect, labels included; not fullscreen. After
-// load_game.
-void apply_settings(const Settings& settings);
-
 }  // namespace shell

@@ -86,8 +86,15 @@ region game-1600 images/background.jpg 1500x150+0+1020 1500x150+50+1020 1500x120
 quit ""
 echo "e2e: menu, game in resized windows, lose screen and menu again shown; clean exit"
 
-# Fullscreen needs a window manager to grant it, as on any desktop.
-openbox >/dev/null 2>&1 &
+# Fullscreen needs a window manager to grant it, as on any desktop. Alt+F11
+# is the window manager's own switch, as in some desktops.
+cat >"$SHOTS/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard><keybind key="A-F11"><action name="ToggleFullscreen"/></keybind></keyboard>
+</openbox_config>
+XML
+openbox --config-file "$SHOTS/openbox.xml" >/dev/null 2>&1 &
 WM=$!
 # Ready once it has announced itself on the root window.
 for _ in $(seq 100); do
@@ -108,6 +115,18 @@ corner=$(convert "$SHOTS/fullscreen.png" -crop 200x1200+0+0 -format '%[fx:maxima
 [ "$corner" = 0 ] || fail "no black bar beside the fullscreen frame"
 grep -qx 'fullscreen = yes' "$XDG_CONFIG_HOME/zumbelo/settings.txt" ||
     fail "fullscreen is not kept: $(cat "$XDG_CONFIG_HOME/zumbelo/settings.txt")"
+# The window manager takes the window out of fullscreen behind the game's
+# back: the file follows the window, and the next F11 fills the screen again.
+xdotool key alt+F11
+sleep 1.5
+[ "$(window_size)" = "1000 800" ] || fail "the window manager left the window at $(window_size)"
+grep -qx 'fullscreen = no' "$XDG_CONFIG_HOME/zumbelo/settings.txt" ||
+    fail "the window manager's window is not kept: $(cat "$XDG_CONFIG_HOME/zumbelo/settings.txt")"
+xdotool windowfocus --sync "$WID" key F11
+sleep 1.5
+[ "$(window_size)" = "1920 1200" ] || fail "F11 after the window manager left it at $(window_size)"
+grep -qx 'fullscreen = yes' "$XDG_CONFIG_HOME/zumbelo/settings.txt" ||
+    fail "fullscreen is not kept again: $(cat "$XDG_CONFIG_HOME/zumbelo/settings.txt")"
 quit "in fullscreen"
 # The next start remembers it; Alt+Enter goes back to a window.
 "$GAME" 2>"$SHOTS/stderr" &

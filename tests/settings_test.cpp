@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -179,6 +180,74 @@ TEST(SettingsText, DamagedTextGivesAllDefaultsAndAReason) {
         EXPECT_EQ(read.settings, Settings{});
         EXPECT_NE(read.problem.find(c.reason), std::string::npos) << read.problem;
         expect_one_clean_line(read.problem);
+    }
+}
+
+// ---- Storing a change over the text stored now ----
+
+// {the text stored now, this run's change from `before` to `now`, the text
+// to store}. Stored now may hold another instance's change since this one
+// read it, and lines of a newer version or of the player's own.
+TEST(SettingsMerge, OnlyThisRunsChangeIsWrittenOverTheTextStoredNow) {
+    struct Case {
+        const char* name;
+        std::string stored_now;
+        Settings before, now;
+        std::string expected;
+    };
+    const Settings defaults;
+    const Settings easy{0.5, true, false, false};
+    const Settings louder{0.7, false, false, false};
+    const Settings easy_louder{0.7, true, false, false};
+    const Settings one_key{0.5, false, true, false};
+    const Settings full{0.5, false, false, true};
+    // Comments up to the size limit, but for room for one short line.
+    std::string near_limit = "volume = 0.7\n";
+    while (near_limit.size() + 10 < shell::MAX_SETTINGS_TEXT - 8) near_limit += "# padding\n";
+    const Case cases[] = {
+        {"nothing stored yet: the whole text", "", defaults, easy, shell::settings_text(easy)},
+        {"another instance's change is kept", shell::settings_text(easy), defaults, louder,
+         shell::settings_text(easy_louder)},
+        {"the other's volume is kept when this one changes easy", shell::settings_text(louder),
+         defaults, easy, shell::settings_text(easy_louder)},
+        {"comments, blanks and unknown keys stay in their order",
+         "# mine\ncolour_theme = dark\n\nvolume = 0.5\n  # indented\nzoom=2\n", defaults, louder,
+         "# mine\ncolour_theme = dark\n\nvolume = 0.7\n  # indented\nzoom=2\n"},
+        {"the key's line is rewritten in place", "easy=no   \nvolume = 0.5\n", defaults, easy,
+         "easy = yes\nvolume = 0.5\n"},
+        {"Windows line ends", "volume = 0.5\r\neasy = no\r\n# x\r\n", defaults, easy,
+         "volume = 0.5\r\neasy = yes\r\n# x\r\n"},
+        {"a missing key is added", "# only a comment\n", defaults, one_key,
+         "# only a comment\none_key = yes\n"},
+        {"a missing key is added with the text's line end", "volume = 0.5\r\n", defaults, full,
+         "volume = 0.5\r\nfullscreen = yes\r\n"},
+        {"a missing key after a last line without newline", "volume = 0.5", defaults, easy,
+         "volume = 0.5\neasy = yes\n"},
+        {"a byte-order mark stays",
+         "\xEF\xBB\xBF"
+         "easy = no\n",
+         defaults, easy,
+         "\xEF\xBB\xBF"
+         "easy = yes\n"},
+        {"no change leaves the text as it is", "volume=0.50\r\nzoom = 2", louder, louder,
+         "volume=0.50\r\nzoom = 2"},
+        {"a volume a hair off the grid is no change", "volume = 0.3\n", Settings{0.3},
+         Settings{0.1 + 0.1 + 0.1}, "volume = 0.3\n"},
+        {"a change back to the start value is written", shell::settings_text(easy), easy, defaults,
+         shell::settings_text(defaults)},
+        {"damaged text is replaced", "volume = 7\n# mine\n", defaults, easy,
+         shell::settings_text(easy)},
+        {"binary junk is replaced", std::string("\x89PNG\0\x1a", 6), defaults, easy,
+         shell::settings_text(easy)},
+        {"a text the added line would take past the limit: ours, with both", near_limit, defaults,
+         one_key, shell::settings_text(Settings{0.7, false, true, false})},
+    };
+    ASSERT_GT(near_limit.size() + std::string("one_key = yes\n").size(), shell::MAX_SETTINGS_TEXT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string merged = shell::merge_settings_text(c.stored_now, c.before, c.now);
+        EXPECT_EQ(merged, c.expected);
+        EXPECT_EQ(shell::read_settings_text(merged).problem, "");
     }
 }
 
@@ -426,6 +495,98 @@ TEST_F(SettingsFile, UnwritableFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(read_file(path), shell::settings_text(non_default()));
 }
 
+// The player may have opened the file to others or closed it further; a
+// save keeps that. A new file is the player's alone.
+TEST_F(SettingsFile, SaveKeepsTheFilesPermissions) {
+    struct Case {
+        int before;  // -1: no file yet
+        int after;
+    };
+    const Case cases[] = {{-1, 0600}, {0644, 0644}, {0640, 0640}, {0600, 0600}, {0400, 0400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        fs::remove(path);
+        if (c.before >= 0) {
+            write_file(path, "easy = no\n");
+            ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        }
+        std::string problem;
+        ASSERT_TRUE(desktop::save_settings(path, non_default(), problem)) << problem;
+        EXPECT_EQ(mode_of(path), c.after);
+    }
+}
+
+// What the keeper reads and writes through: the text as it is, unknown lines
+// and all; damaged text is a problem that names the file.
+TEST_F(SettingsFile, TheStoreReadsAndWritesTheTextAsItIs) {
+    const shell::ChoicesStore store = desktop::settings_file_store(path);
+    std::string text = "stale", problem = "stale";
+    EXPECT_FALSE(store.read(text, problem)) << "no file: nothing stored";
+    EXPECT_EQ(problem, "");
+
+    const std::string mine = "# mine\r\nzoom = 2\r\nvolume = 0.3\r\n";
+    ASSERT_TRUE(store.write(mine, problem)) << problem;
+    EXPECT_EQ(read_file(path), mine);
+    ASSERT_TRUE(store.read(text, problem)) << problem;
+    EXPECT_EQ(text, mine);
+
+    write_file(path, "volume = 7\n");
+    EXPECT_FALSE(store.read(text, problem));
+    EXPECT_NE(problem.find("settings file " + path + ": line 1: volume must be"), std::string::npos)
+        << problem;
+
+    // No path: a store that keeps nothing, and says nothing.
+    shell::ChoicesStore nowhere = desktop::settings_file_store("");
+    EXPECT_FALSE(nowhere.read(text, problem));
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(nowhere.write(mine, problem));
+}
+
+// A save killed between its temporary file and the rename leaves the
+// temporary file; the next start removes those no save can still be
+// writing, and nothing else.
+TEST_F(SettingsFile, StaleTemporaryFilesAreRemovedAtStartUp) {
+    const std::string outside = dir + "/outside";
+    fs::create_directory(outside);
+    write_file(outside + "/keep.txt", "x");
+    struct Case {
+        const char* name;
+        const char* kind;  // "file", "folder" or "link" (to a file outside)
+        long age;          // seconds
+        bool removed;
+    };
+    const Case cases[] = {
+        {"settings.txt.tmp-a1B2c3", "file", 120, true},
+        {"settings.txt.tmp-Zz9900", "file", 61, true},
+        {"settings.txt.tmp-fresh1", "file", 5, false},  // a save in progress
+        {"settings.txt.tmp-link00", "link", 120, false},
+        {"settings.txt.tmp-dir000", "folder", 120, false},
+        {"settings.txt.tmp-abc", "file", 120, false},
+        {"settings.txt.tmp-abc1234", "file", 120, false},
+        {"settings.txt.tmp-ab.123", "file", 120, false},
+        {"other.txt.tmp-a1B2c3", "file", 120, false},
+        {"settings.txt", "file", 120, false},
+        {"settings.txt.bak", "file", 120, false},
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const Case& c : cases) {
+        const std::string file = dir + "/" + c.name;
+        if (std::string(c.kind) == "folder") fs::create_directory(file);
+        if (std::string(c.kind) == "link") fs::create_symlink(outside + "/keep.txt", file);
+        if (std::string(c.kind) == "file") write_file(file, "x");
+        const struct timespec times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+    }
+    desktop::remove_stale_temporaries(path);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::symlink_status(dir + "/" + c.name).type() == fs::file_type::not_found,
+                  c.removed)
+            << c.name;
+    }
+    EXPECT_EQ(read_file(outside + "/keep.txt"), "x");
+    desktop::remove_stale_temporaries(dir + "/missing/settings.txt");  // no folder: nothing
+}
+
 // ---- The path ----
 
 // Sets or unsets an environment variable, putting it back afterwards.
@@ -476,6 +637,31 @@ TEST(SettingsPath, ConfigHomeThenHomeThenNone) {
         EnvVar config_home("XDG_CONFIG_HOME", c.config_home);
         EnvVar home("HOME", c.home);
         EXPECT_EQ(desktop::settings_path(), c.expected)
+            << "XDG_CONFIG_HOME " << (c.config_home ? c.config_home : "unset") << ", HOME "
+            << (c.home ? c.home : "unset");
+    }
+}
+
+// The line said when settings_path() is empty.
+TEST(SettingsPath, SaysWhyThereIsNone) {
+    struct Case {
+        const char* config_home;  // nullptr: unset
+        const char* home;
+        const char* reason;
+    };
+    const char* const unset = "neither XDG_CONFIG_HOME nor HOME is set";
+    const char* const relative = "neither XDG_CONFIG_HOME nor HOME is an absolute path";
+    const Case cases[] = {
+        {nullptr, nullptr, unset},
+        {"", "", unset},
+        {"relative/cfg", "relative/home", relative},
+        {nullptr, "relative/home", relative},
+        {"relative/cfg", nullptr, relative},
+    };
+    for (const Case& c : cases) {
+        EnvVar config_home("XDG_CONFIG_HOME", c.config_home);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(desktop::no_settings_path_reason(), c.reason)
             << "XDG_CONFIG_HOME " << (c.config_home ? c.config_home : "unset") << ", HOME "
             << (c.home ? c.home : "unset");
     }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -155,9 +156,11 @@ TEST(StartupTest, TheDesktopStartsWithTheKeptChoices) {
 // again. Returns one line per frame of what a player could see or hear and
 // what the idle time was spent on.
 std::string trace_a_run() {
-    std::mt19937 generator(7);
-    world::random_int = [&generator](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(generator);
+    // The creatures and the wrong notes drawn alike in both runs.
+    world::seed_random_int(7);
+    auto generator = std::make_shared<std::mt19937>(7);
+    notefall::random_int = [generator](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(*generator);
     };
     auto middle = [](const std::string& key) {
         const SDL_Rect r = ui::button(key).collision;
@@ -229,7 +232,6 @@ std::string trace_a_run() {
         auto it = script.find(frame);
         if (it != script.end()) pending = it->second;
     });
-    world::reset_random_int();
     return trace.str();
 }
 
