@@ -136,6 +136,7 @@ Program::Program(const shell::StepDone& step_done) {
     media_.window = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      size.w, size.h, SDL_WINDOW_RESIZABLE);
     if (!media_.window) throw StartupError("cannot open the window: " + sdl_reason());
+    keep_window_on_screen(media_.window);
     base::screen = SDL_GetWindowSurface(media_.window);
     if (!base::screen) throw StartupError("cannot get the window surface: " + sdl_reason());
     SDL_SetWindowTitle(media_.window, shell::TITLE);

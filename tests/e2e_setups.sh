@@ -2,8 +2,9 @@
 # The real program on less usual desktops, each X server and sound server
 # started here: an X server without shared memory (SDL then keeps the
 # window's pixels in memory of its own, which Xlib frees), one that wants a
-# cookie the game does not have, the game started with stdout and stderr
-# closed, and a sound server that dies and comes back mid-game.
+# cookie the game does not have, a laptop's 1366 x 768 screen under a window
+# manager, the game started with stdout and stderr closed, and a sound server
+# that dies and comes back mid-game or loses another output.
 # Usage: e2e_setups.sh path/to/zumbelo  (run in the folder that holds images/)
 set -euo pipefail
 
@@ -26,17 +27,19 @@ trap cleanup EXIT
 
 source "$(dirname "$0")/e2e_helpers.sh"
 
-for tool in Xvfb xauth mcookie xdpyinfo xdotool pulseaudio pactl parec; do
+for tool in Xvfb xauth mcookie xdpyinfo xdotool xwininfo xprop openbox pulseaudio pactl parec; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists its package)"
 done
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY XAUTHORITY
 
-# start_x ARGS...: an Xvfb with ARGS, on a display number it picks itself,
-# into X_DISPLAY once it takes clients.
+# start_x ARGS...: an Xvfb with ARGS and a screen of SCREEN (WxH, 1280x1024
+# unless set), on a display number it picks itself, into X_DISPLAY once it
+# takes clients.
 start_x() {
     local ready
     ready=$(mktemp -p "$SHOTS")
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$ready" 2>>"$SHOTS/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp "$@" 3>"$ready" \
+        2>>"$SHOTS/xvfb.log" &
     local i
     for ((i = 0; i < 200; i++)); do
         [ -s "$ready" ] && break
@@ -98,6 +101,32 @@ HOME=$SHOTS/home XAUTHORITY=$SHOTS/no.auth DISPLAY=$X_DISPLAY SDL_AUDIODRIVER=du
 grep -q 'Authorization required' "$SHOTS/stderr" ||
     fail "without the X server's cookie Xlib's refusal is not on stderr"
 last_line '^zumbelo: no display: ' "without the X server's cookie"
+
+# --- A 1366 x 768 laptop screen under a window manager: the title bar must
+# not push the window's bottom off the screen, at start nor back from
+# fullscreen.
+SCREEN=1366x768 start_x
+export DISPLAY=$X_DISPLAY
+start_openbox
+SDL_AUDIODRIVER=dummy "$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+find_window "on a 1366 x 768 screen"
+sleep 1
+on_screen "on a 1366 x 768 screen" 1366 768
+# The menu's right part (no button there) drawn scaled to the smaller window.
+read -r w h <<<"$(window_size)"
+region menu-laptop images/main_menu.jpg \
+    "$((w * 54 / 100))x$((h * 30 / 80))+$((w * 44 / 100))+$((h * 47 / 80))" "" "${w}x$h"
+xdotool windowfocus --sync "$WID" key F11
+sleep 1.5
+[ "$(window_size)" = "1366 768" ] || fail "F11 left the window at $(window_size)"
+xdotool key F11
+sleep 1.5
+on_screen "back from fullscreen" 1366 768
+quit "on a 1366 x 768 screen"
+kill "$WM"
+wait "$WM" 2>/dev/null || true
+echo "e2e: on a 1366 x 768 screen the window fits with its title bar, also back from fullscreen"
 
 # The remaining cases on a plain X server.
 start_x

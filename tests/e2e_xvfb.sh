@@ -87,14 +87,7 @@ quit ""
 echo "e2e: menu, game in resized windows, lose screen and menu again shown; clean exit"
 
 # Fullscreen needs a window manager to grant it, as on any desktop.
-openbox >/dev/null 2>&1 &
-WM=$!
-# Ready once it has announced itself on the root window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 "$GAME" 2>"$SHOTS/stderr" &
 PID=$!
 find_window "under a window manager"
