@@ -220,8 +220,11 @@ void Program::handle(const SDL_Event& event) {
         if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT)))
             set_fullscreen(!fullscreen_);
     }
-    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture || sound_lost_) return;
-    // The only output the game opens is the mixer's.
+    // Only an opened device's removal carries its id; 0 is another device
+    // gone (an unused headset unplugged), and the game opens only the mixer's.
+    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture ||
+        event.adevice.which == 0 || sound_lost_)
+        return;
     std::fprintf(stderr, "zumbelo: the sound output went away; trying to open it again\n");
     Mix_CloseAudio();
     sound_lost_ = true;

@@ -181,6 +181,18 @@ said() {
     fail "the game did not say '$1' within $2 s"
 }
 
+# heard_ms FILE: for how long the sound recorded in FILE (16-bit stereo at
+# 44.1 kHz) is heard: from its first to its last 10 ms above 1 % of full
+# scale.
+heard_ms() {
+    od -An -v -td2 -w4 "$1" | awk '
+        {
+            l = $1 < 0 ? -$1 : $1; r = $2 < 0 ? -$2 : $2
+            if (l > 328 || r > 328) { t = int(NR / 441); if (first == "") first = t; last = t }
+        }
+        END { print first == "" ? 0 : (last - first + 1) * 10 }'
+}
+
 # play_notes: A, S and D held a moment each, three times over; in the menu
 # they play notes in the practice lane.
 play_notes() {
@@ -208,6 +220,29 @@ for ((i = 0; i < 100; i++)); do
     sleep 0.1
 done
 [ -n "$(pactl list short sink-inputs)" ] || fail "the game plays nothing into the sound server"
+
+# Another output added and removed while a note is held, as unplugging an
+# unused headset does: not the game's output, so no line and the note is not
+# cut. Held alone the note sounds about 2.2 s; cut, about 1 s.
+parec -d zsink.monitor --raw --format=s16le --rate=44100 --channels=2 >"$SHOTS/held.raw" &
+RECORDER=$!
+sleep 0.3
+xdotool keydown a
+sleep 0.5
+other=$(pactl load-module module-null-sink sink_name=other)
+sleep 0.3
+pactl unload-module "$other"
+sleep 2.5
+xdotool keyup a
+sleep 0.3
+kill "$RECORDER"
+wait "$RECORDER" || true
+held=$(heard_ms "$SHOTS/held.raw")
+echo "sound: the held note heard for $held ms while another output came and went"
+! grep -q '^zumbelo: ' "$SHOTS/stderr" ||
+    fail "another output removed, the game said: $(grep '^zumbelo: ' "$SHOTS/stderr")"
+((held >= 1500)) || fail "another output removed cut the held note after $held ms"
+still_running "with another output added and removed"
 
 # Disowned first, so that the shell does not report the kill.
 disown "$SOUND"
