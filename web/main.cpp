@@ -6,8 +6,11 @@
 #include <SDL_ttf.h>
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "base/assets.hpp"
@@ -16,6 +19,7 @@
 #include "shell/shell.hpp"
 #include "ui/menu.hpp"
 #include "web/web.hpp"
+#include "world/characters.hpp"
 
 namespace web {
 
@@ -42,6 +46,15 @@ EM_JS(void, store_choices, (const char* text), {
         window.localStorage.setItem("zumbelo-settings", UTF8ToString(text));
     } catch (e) {
     }
+});
+
+// The seed in the page's address (index.html?seed=N), for pictures that
+// must come out the same every time; -1 when none, or no whole number, is
+// given.
+EM_JS(double, seed_in_address, (), {
+    var seed = new URLSearchParams(window.location.search).get("seed");
+    var n = seed ? Number(seed) : NaN;
+    return Number.isInteger(n) && n >= 0 && n <= 4294967295 ? n : -1;
 });
 
 // The launcher's round portrait, drawn for windows.
@@ -85,9 +98,21 @@ void keep_choices() {
     store_choices(shell::settings_text(now).c_str());
 }
 
+// Creatures drawn from a seeded generator when the address gives a seed,
+// so the same games are played every time.
+void seed_when_asked() {
+    const double seed = seed_in_address();
+    if (seed < 0) return;
+    auto generator = std::make_shared<std::mt19937>(static_cast<std::uint32_t>(seed));
+    world::random_int = [generator](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(*generator);
+    };
+}
+
 // Start-up in the order of the desktop's, in the browser's terms. Throws.
 void start() {
     shell::init_game();
+    seed_when_asked();
     SurfacePtr icon = assets::load_picture(ICON_PATH, nullptr);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0)
         throw StartupError("cannot start SDL: " + sdl_reason());
