@@ -147,6 +147,11 @@ private:
 // step_done also hears "first frame" once the first frame is presented.
 int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr);
 
+// Keeps the shown window whole on its display's usable area, the window
+// manager's borders included (waiting briefly for it to say how wide they
+// are): a window that does not fit is made smaller and centred.
+void keep_window_on_screen(SDL_Window* window);
+
 // A game file opened once with the system's calls, without blocking (a FIFO
 // in a file's place cannot hang the game), checked through its descriptor
 // and handed on as a stream over that descriptor: a file swapped in after

@@ -137,6 +137,7 @@ SDL_Window* Program::open_window() {
         size = shell::start_window_size(usable.w, usable.h);
     window_ = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, SDL_WINDOW_RESIZABLE);
+    if (window_) keep_window_on_screen(window_);
     return window_;
 }
 
@@ -193,8 +194,11 @@ void Program::handle(const SDL_Event& event) {
         if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT)))
             set_fullscreen(!fullscreen());
     }
-    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture || sound_lost_) return;
-    // The only output the game opens is the mixer's.
+    // Only an opened device's removal carries its id; 0 is another device
+    // gone (an unused headset unplugged), and the game opens only the mixer's.
+    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture ||
+        event.adevice.which == 0 || sound_lost_)
+        return;
     std::fprintf(stderr, "zumbelo: the sound output went away; trying to open it again\n");
     Mix_CloseAudio();
     sound_lost_ = true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the browser build's page for the README: serves build-web/
 # (bash scripts/web.sh) from 127.0.0.1, shows it in headless Chromium at a
-# few window sizes (tests/web/shots.mjs), and writes them, scaled down, to
+# few window sizes (tests/web/shots.mjs; the game it plays seeded, so the
+# pictures change only when the game does), and writes them, scaled down, to
 # docs/screenshots/web-*.jpg.
 set -euo pipefail
 cd "$(dirname "$0")/.."

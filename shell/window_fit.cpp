@@ -33,6 +33,21 @@ Size start_window_size(int usable_w, int usable_h) {
     return {k * ASPECT_W, k * ASPECT_H};
 }
 
+Rect keep_on_usable(Rect window, Borders borders, Rect usable) {
+    const int room_w = usable.w - borders.left - borders.right;
+    const int room_h = usable.h - borders.top - borders.bottom;
+    if (room_w <= 0 || room_h <= 0) return window;
+    const bool on_usable = window.x - borders.left >= usable.x &&
+                           window.y - borders.top >= usable.y &&
+                           window.x + window.w + borders.right <= usable.x + usable.w &&
+                           window.y + window.h + borders.bottom <= usable.y + usable.h;
+    if (on_usable) return window;
+    Size size{window.w, window.h};
+    if (size.w > room_w || size.h > room_h) size = start_window_size(room_w, room_h);
+    return {usable.x + borders.left + (room_w - size.w) / 2,
+            usable.y + borders.top + (room_h - size.h) / 2, size.w, size.h};
+}
+
 Rect fit_frame(int window_w, int window_h) {
     if (window_w <= 0 || window_h <= 0) return {0, 0, 0, 0};
     int w = window_w, h = window_h;

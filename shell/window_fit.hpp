@@ -1,4 +1,5 @@
-// The window's size at start-up and where the game's fixed 1000 x 800 frame
+// The window's size at start-up, its place among the window manager's
+// borders, and where the game's fixed 1000 x 800 frame
 // is shown in a window of any size, and pointer positions mapped back. All in
 // whole pixels, so the arithmetic is tested on its own.
 #pragma once
@@ -27,6 +28,18 @@ struct Pos {
 // whole multiple of 5 x 4 that fits, so the frame fills it without bars.
 // A non-positive area means SDL could not tell; then the frame's own size.
 Size start_window_size(int usable_w, int usable_h);
+
+// What the window manager draws around a window (title bar, edges), pixels.
+struct Borders {
+    int top, left, bottom, right;
+};
+
+// Where a window whose client area is `window` goes so that it lies on the
+// display's usable area with its borders: where it is when it already does;
+// else the same size if that fits, else start_window_size of the room left
+// inside the borders, centred borders and all. Left where it is when the
+// usable area is unknown or has no room inside the borders.
+Rect keep_on_usable(Rect window, Borders borders, Rect usable);
 
 // Where the frame is shown in a window of the given size: scaled up or down
 // with its aspect kept, centred, the odd bar pixel on the right or bottom.

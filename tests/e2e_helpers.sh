@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Steps shared by the end-to-end scripts, sourced by them. They work on the
 # script's SHOTS (a temporary folder; the game's stderr goes to
-# $SHOTS/stderr), PID (the game's process) and WID (its window).
+# $SHOTS/stderr), PID (the game's process), WID (its window) and WM (the
+# window manager's process).
 
 fail() {
     echo "FAIL: $*"
@@ -16,6 +17,42 @@ find_window() {
     wids=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumbelo$') ||
         fail "no window titled Zumbelo ${1:-}"
     WID=${wids%%$'\n'*}
+}
+
+# start_openbox [ARGS...]: a window manager on $DISPLAY, with openbox's ARGS,
+# in WM once it has announced itself on the root window; fullscreen and a
+# title bar need one, as on any desktop.
+start_openbox() {
+    openbox "$@" >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # the script stops it
+    WM=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+# on_screen WHAT SCREEN_W SCREEN_H: the game window's client area and the
+# borders the window manager draws around it lie wholly on the screen.
+on_screen() {
+    local info x y w h left=0 right=0 top=0 bottom=0
+    info=$(xwininfo -id "$WID")
+    x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+    w=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+    h=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+    # "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", or none
+    # without a frame (as in fullscreen).
+    info=$(xprop -id "$WID" _NET_FRAME_EXTENTS)
+    if [[ "$info" == *=* ]]; then
+        IFS=', ' read -r left right top bottom <<<"${info#*= }"
+    fi
+    local where="${w}x$h at $x,$y, borders $left $right $top $bottom (left right top bottom)"
+    echo "$1: client area $where"
+    ((x - left >= 0 && y - top >= 0 && x + w + right <= $2 && y + h + bottom <= $3)) ||
+        fail "$1 the window ($where) is not wholly on the $2 x $3 screen"
 }
 
 # still_running WHAT: the game has not ended on the way (a crash, say).

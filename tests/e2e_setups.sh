@@ -2,8 +2,9 @@
 # The real program on less usual desktops, each X server and sound server
 # started here: an X server without shared memory (SDL then keeps the
 # window's pixels in memory of its own, which Xlib frees), one that wants a
-# cookie the game does not have, the game started with stdout and stderr
-# closed, and a sound server that dies and comes back mid-game.
+# cookie the game does not have, a laptop's 1366 x 768 screen under a window
+# manager, the game started with stdout and stderr closed, and a sound server
+# that dies and comes back mid-game or loses another output.
 # Usage: e2e_setups.sh path/to/zumbelo  (run in the folder that holds images/)
 set -euo pipefail
 
@@ -26,17 +27,19 @@ trap cleanup EXIT
 
 source "$(dirname "$0")/e2e_helpers.sh"
 
-for tool in Xvfb xauth mcookie xdpyinfo xdotool pulseaudio pactl parec; do
+for tool in Xvfb xauth mcookie xdpyinfo xdotool xwininfo xprop openbox pulseaudio pactl parec; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists its package)"
 done
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY XAUTHORITY
 
-# start_x ARGS...: an Xvfb with ARGS, on a display number it picks itself,
-# into X_DISPLAY once it takes clients.
+# start_x ARGS...: an Xvfb with ARGS and a screen of SCREEN (WxH, 1280x1024
+# unless set), on a display number it picks itself, into X_DISPLAY once it
+# takes clients.
 start_x() {
     local ready
     ready=$(mktemp -p "$SHOTS")
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$ready" 2>>"$SHOTS/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp "$@" 3>"$ready" \
+        2>>"$SHOTS/xvfb.log" &
     local i
     for ((i = 0; i < 200; i++)); do
         [ -s "$ready" ] && break
@@ -99,6 +102,32 @@ grep -q 'Authorization required' "$SHOTS/stderr" ||
     fail "without the X server's cookie Xlib's refusal is not on stderr"
 last_line '^zumbelo: no display: ' "without the X server's cookie"
 
+# --- A 1366 x 768 laptop screen under a window manager: the title bar must
+# not push the window's bottom off the screen, at start nor back from
+# fullscreen.
+SCREEN=1366x768 start_x
+export DISPLAY=$X_DISPLAY
+start_openbox
+SDL_AUDIODRIVER=dummy "$GAME" 2>"$SHOTS/stderr" &
+PID=$!
+find_window "on a 1366 x 768 screen"
+sleep 1
+on_screen "on a 1366 x 768 screen" 1366 768
+# The menu's right part (no button there) drawn scaled to the smaller window.
+read -r w h <<<"$(window_size)"
+region menu-laptop images/main_menu.jpg \
+    "$((w * 54 / 100))x$((h * 30 / 80))+$((w * 44 / 100))+$((h * 47 / 80))" "" "${w}x$h"
+xdotool windowfocus --sync "$WID" key F11
+sleep 1.5
+[ "$(window_size)" = "1366 768" ] || fail "F11 left the window at $(window_size)"
+xdotool key F11
+sleep 1.5
+on_screen "back from fullscreen" 1366 768
+quit "on a 1366 x 768 screen"
+kill "$WM"
+wait "$WM" 2>/dev/null || true
+echo "e2e: on a 1366 x 768 screen the window fits with its title bar, also back from fullscreen"
+
 # The remaining cases on a plain X server.
 start_x
 export DISPLAY=$X_DISPLAY
@@ -152,6 +181,18 @@ said() {
     fail "the game did not say '$1' within $2 s"
 }
 
+# heard_ms FILE: for how long the sound recorded in FILE (16-bit stereo at
+# 44.1 kHz) is heard: from its first to its last 10 ms above 1 % of full
+# scale.
+heard_ms() {
+    od -An -v -td2 -w4 "$1" | awk '
+        {
+            l = $1 < 0 ? -$1 : $1; r = $2 < 0 ? -$2 : $2
+            if (l > 328 || r > 328) { t = int(NR / 441); if (first == "") first = t; last = t }
+        }
+        END { print first == "" ? 0 : (last - first + 1) * 10 }'
+}
+
 # play_notes: A, S and D held a moment each, three times over; in the menu
 # they play notes in the practice lane.
 play_notes() {
@@ -179,6 +220,29 @@ for ((i = 0; i < 100; i++)); do
     sleep 0.1
 done
 [ -n "$(pactl list short sink-inputs)" ] || fail "the game plays nothing into the sound server"
+
+# Another output added and removed while a note is held, as unplugging an
+# unused headset does: not the game's output, so no line and the note is not
+# cut. Held alone the note sounds about 2.2 s; cut, about 1 s.
+parec -d zsink.monitor --raw --format=s16le --rate=44100 --channels=2 >"$SHOTS/held.raw" &
+RECORDER=$!
+sleep 0.3
+xdotool keydown a
+sleep 0.5
+other=$(pactl load-module module-null-sink sink_name=other)
+sleep 0.3
+pactl unload-module "$other"
+sleep 2.5
+xdotool keyup a
+sleep 0.3
+kill "$RECORDER"
+wait "$RECORDER" || true
+held=$(heard_ms "$SHOTS/held.raw")
+echo "sound: the held note heard for $held ms while another output came and went"
+! grep -q '^zumbelo: ' "$SHOTS/stderr" ||
+    fail "another output removed, the game said: $(grep '^zumbelo: ' "$SHOTS/stderr")"
+((held >= 1500)) || fail "another output removed cut the held note after $held ms"
+still_running "with another output added and removed"
 
 # Disowned first, so that the shell does not report the kill.
 disown "$SOUND"

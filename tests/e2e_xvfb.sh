@@ -94,14 +94,7 @@ cat >"$SHOTS/openbox.xml" <<'XML'
   <keyboard><keybind key="A-F11"><action name="ToggleFullscreen"/></keybind></keyboard>
 </openbox_config>
 XML
-openbox --config-file "$SHOTS/openbox.xml" >/dev/null 2>&1 &
-WM=$!
-# Ready once it has announced itself on the root window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_openbox --config-file "$SHOTS/openbox.xml"
 "$GAME" 2>"$SHOTS/stderr" &
 PID=$!
 find_window "under a window manager"

@@ -1,4 +1,5 @@
-// The window's start-up size, the frame's place in a window of any size, and
+// The window's start-up size, its place among the window manager's borders,
+// the frame's place in a window of any size, and
 // pointer positions mapped back to frame pixels.
 #include "shell/window_fit.hpp"
 
@@ -46,6 +47,71 @@ TEST(StartWindowSize, FrameSizeWhenItFitsElseLargestFiveByFour) {
         shell::Size size = shell::start_window_size(c.usable_w, c.usable_h);
         EXPECT_EQ(size.w, c.w) << c.usable_w << " x " << c.usable_h;
         EXPECT_EQ(size.h, c.h) << c.usable_w << " x " << c.usable_h;
+    }
+}
+
+TEST(KeepOnUsable, WholeWindowWithItsBordersOnTheUsableArea) {
+    struct Case {
+        const char* what;
+        Rect window;
+        shell::Borders borders;
+        Rect usable;
+        Rect placed;
+    };
+    const shell::Borders openbox{20, 1, 5, 1};
+    const shell::Borders none{0, 0, 0, 0};
+    const Case cases[] = {
+        {"1366 x 768 under openbox: the title bar pushed the bottom off",
+         {203, 0, 960, 768},
+         openbox,
+         {0, 0, 1366, 768},
+         {220, 21, 925, 740}},
+        {"the same where openbox put it",
+         {204, 20, 960, 768},
+         openbox,
+         {0, 0, 1366, 768},
+         {220, 21, 925, 740}},
+        {"under a 40-pixel panel",
+         {228, 40, 910, 728},
+         openbox,
+         {0, 40, 1366, 728},
+         {245, 61, 875, 700}},
+        {"on a second display",
+         {2123, 0, 960, 768},
+         openbox,
+         {1920, 0, 1366, 768},
+         {2140, 21, 925, 740}},
+        {"left where it is when it fits",
+         {460, 140, 1000, 800},
+         openbox,
+         {0, 0, 1920, 1080},
+         {460, 140, 1000, 800}},
+        {"exactly fits with its borders",
+         {1, 20, 1000, 800},
+         openbox,
+         {0, 0, 1002, 825},
+         {1, 20, 1000, 800}},
+        {"no borders: fits as it is",
+         {203, 0, 960, 768},
+         none,
+         {0, 0, 1366, 768},
+         {203, 0, 960, 768}},
+        {"fits but hangs off the left: centred, same size",
+         {-50, 100, 1000, 800},
+         openbox,
+         {0, 0, 1920, 1080},
+         {460, 147, 1000, 800}},
+        {"too large back from fullscreen: the start size",
+         {0, 0, 1366, 768},
+         openbox,
+         {0, 0, 1366, 768},
+         {220, 21, 925, 740}},
+        {"usable area unknown", {203, 0, 960, 768}, openbox, {0, 0, 0, 0}, {203, 0, 960, 768}},
+        {"no room inside the borders", {0, 0, 20, 20}, openbox, {0, 0, 2, 25}, {0, 0, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        Rect placed = shell::keep_on_usable(c.window, c.borders, c.usable);
+        EXPECT_TRUE(same(placed, c.placed)) << c.what << ": got " << testing::PrintToString(placed);
     }
 }
 

@@ -1,13 +1,13 @@
 // The browser edge: the page's entry, the media layer in the browser, and the
 // frame step called once per animation frame. No threads and no system
 // calls: the game's files are packed into the page and read through SDL.
-#include <SDL_image.h>
 #include <SDL_mixer.h>
-#include <SDL_ttf.h>
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "base/assets.hpp"
@@ -16,6 +16,7 @@
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
 #include "web/web.hpp"
+#include "world/characters.hpp"
 
 namespace web {
 
@@ -44,6 +45,14 @@ EM_JS(void, store_choices, (const char* text), {
     }
 });
 
+// The seed in the page's address (index.html?seed=N), for pictures that
+// must come out the same every time; -1 when none, or no whole number, is
+// given.
+EM_JS(double, seed_in_address, (), {
+    var seed = new URLSearchParams(window.location.search).get("seed");
+    var n = seed ? Number(seed) : NaN;
+    return Number.isInteger(n) && n >= 0 && n <= 4294967295 ? n : -1;
+});
 // The browser mixes on the page's own thread, between frames: a larger
 // buffer than the desktop's keeps a busy frame from starving it.
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
@@ -159,6 +168,10 @@ void run() {
     try {
         // Lives as long as the page: closing the tab ends the game.
         static shell::Startup startup(edge());
+        // Creatures from a seeded source when the address gives a seed, so
+        // the same games are played every time.
+        if (const double seed = seed_in_address(); seed >= 0)
+            world::seed_random_int(static_cast<std::uint32_t>(seed));
         shell::running = true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo: %s\n", error.what());

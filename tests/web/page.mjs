@@ -58,3 +58,53 @@ export async function clickAt(page, point) {
   const p = await pagePoint(page, point);
   await page.mouse.click(p.x, p.y, { delay: 80 });
 }
+
+// A clock of the script's own for a page, installed before the page loads:
+// its animation frames run only when runFrames asks, each 17 ms after the
+// last on the page's clock, and input lands between them; so the same steps
+// give the same pictures however busy the machine is.
+export async function useFrameClock(page) {
+  await page.evaluateOnNewDocument(() => {
+    let now = 0;
+    let waiting = [];
+    performance.now = () => now;
+    window.requestAnimationFrame = (callback) => {
+      waiting.push(callback);
+      return waiting.length;
+    };
+    window.frameClock = {
+      waiting: () => waiting.length,
+      step: () => {
+        now += 17;
+        const due = waiting;
+        waiting = [];
+        for (const callback of due) callback(now);
+      },
+    };
+  });
+}
+
+// Runs `count` frames on the page's frame clock.
+export async function runFrames(page, count) {
+  await page.evaluate((n) => {
+    for (let i = 0; i < n; i++) frameClock.step();
+  }, count);
+}
+
+// Runs frames on the page's frame clock until the game is in `wanted` with
+// the curtain at rest, at most maxFrames of them; waits for the game's
+// frame loop to start first.
+export async function runFramesUntilState(page, wanted, maxFrames) {
+  await page.waitForFunction(
+    () => document.getElementById('overlay').hidden && frameClock.waiting() > 0,
+    { timeout: 60000, polling: 50 });
+  const frames = await page.evaluate((w, max) => {
+    for (let i = 1; i <= max; i++) {
+      frameClock.step();
+      if (Module.ccall('zumbelo_game_state', 'string', [], []) === w &&
+          Module.ccall('zumbelo_curtain_at_rest', 'number', [], []) === 1) return i;
+    }
+    return -1;
+  }, wanted, maxFrames);
+  if (frames < 0) throw new Error(`not in ${wanted} after ${maxFrames} frames`);
+}

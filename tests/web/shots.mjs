@@ -4,7 +4,10 @@
 //
 //   node shots.mjs URL OUT_DIR
 import { join } from 'node:path';
-import { PLAY, WIDTH, HEIGHT, clickAt, launchChromium, waitForState } from './page.mjs';
+import {
+  PLAY, WIDTH, HEIGHT, clickAt, launchChromium, runFrames, runFramesUntilState, useFrameClock,
+  waitForState,
+} from './page.mjs';
 
 const [url, outDir] = process.argv.slice(2);
 if (!url || !outDir) {
@@ -33,14 +36,23 @@ async function menuPage(width, height) {
 }
 
 try {
-  let page = await menuPage(WIDTH, HEIGHT);
+  // The menu and a game come out the same at every run: the creatures seeded
+  // through the address, and every frame and key press at its set moment on
+  // a frame clock of the script's.
+  let page = await browser.newPage();
+  await useFrameClock(page);
+  await page.goto(`${url}?seed=1`, { waitUntil: 'load' });
+  await runFramesUntilState(page, 'Menu', 1200);
+  await runFrames(page, 90);  // the practice lane fills
   await shot(page, 'web-menu');
   await clickAt(page, PLAY);
-  await waitForState(page, 'Game', 15000);
+  await runFramesUntilState(page, 'Game', 1200);
   await page.mouse.move(500, 300);
   for (const key of ['KeyA', 'KeyS', 'KeyD', 'KeyA', 'KeyS', 'KeyD', 'KeyA']) {
-    await page.keyboard.press(key, { delay: 60 });
-    await sleep(250);
+    await page.keyboard.down(key);
+    await runFrames(page, 4);
+    await page.keyboard.up(key);
+    await runFrames(page, 15);
   }
   await shot(page, 'web-game');
   await page.close();
