@@ -29,30 +29,13 @@ log() { echo "web_libs: $*"; }
 
 bash scripts/deps.sh emscripten dpkg-dev cmake make python3 pkg-config xz-utils util-linux
 
-# "source-package version" behind a -dev package: the installed one, else the
-# one apt would install.
-source_of() {
-    local s
-    s=$(dpkg-query -W -f='${db:Status-Status} ${source:Package} ${source:Version}' "$1" \
-        2>/dev/null || true)
-    if [[ $s == installed\ * ]]; then
-        echo "${s#installed }"
-        return
-    fi
-    apt-cache show --no-all-versions "$1" 2>/dev/null | awk '
-        /^Package:/ { p = $2 } /^Version:/ { v = $2 }
-        /^Source:/ { p = $2; if ($3 ~ /^\(/) sv = substr($3, 2, length($3) - 2) }
-        END { if (v) print p, (sv ? sv : v) }'
-}
-dev_packages=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
-              libsdl2-ttf-dev)
-[ -n "$(source_of libsdl2-ttf-dev)" ] || apt-get update -qq
+# The sources are those of the same versions as this machine's -dev packages
+# (scripts/debian_sources.sh). That script is left out of the prefix's key:
+# it only fetches, and the versions it fetches are in the key.
+source scripts/debian_sources.sh
 declare -A version
-for dev in "${dev_packages[@]}"; do
-    read -r src ver < <(source_of "$dev")
-    [ -n "${ver:-}" ] || { log "no version of $dev known to apt"; exit 1; }
-    version[$src]=$ver
-done
+debian_versions version libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev \
+    libharfbuzz-dev libsdl2-ttf-dev
 em_version=$(dpkg-query -W -f='${Version}' emscripten)
 
 stamp_text=$(for src in libsdl2 libsdl2-image libsdl2-mixer freetype harfbuzz libsdl2-ttf; do
@@ -101,22 +84,7 @@ EOF
 # shellcheck source=/dev/null
 source "$cache/emenv-$em_version.sh"
 
-# The sources come through an apt configuration of our own: deb-src lines for
-# the Debian archives this machine installs from, with lists and downloads
-# kept in the cache. The machine's own apt setup is left as it is.
-apt_dir=$cache/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources"
-apt_opts=(-o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts=-
-          -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache::archives="$apt_dir/archives"
-          -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
-          -o APT::Sandbox::User="$(id -un)")
-# shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
-apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
-        'Identifier: Packages' 'Origin: Debian' | sort -u |
-    sed 's|^|deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] |' \
-        >"$apt_dir/sources.list.new"
-[ -s "$apt_dir/sources.list.new" ] || { log "no Debian archive in apt's sources"; exit 1; }
-mv "$apt_dir/sources.list.new" "$apt_dir/sources.list"
+debian_sources_init "$cache/apt"
 
 build=$cache/build-$key
 rm -rf "$build" "$prefix"
@@ -134,14 +102,10 @@ quietly() {
     fi
 }
 
-wanted=()
-for src in "${!version[@]}"; do
-    [ -f "$apt_dir/sources/${src}_${version[$src]#*:}.dsc" ] || wanted+=("$src=${version[$src]}")
-done
+mapfile -t wanted < <(debian_sources_missing version)
 if [ ${#wanted[@]} -gt 0 ]; then
     log "fetching the sources of ${wanted[*]}"
-    quietly apt apt-get "${apt_opts[@]}" update
-    (cd "$apt_dir/sources" && quietly apt apt-get "${apt_opts[@]}" source --download-only "${wanted[@]}")
+    quietly apt debian_sources_fetch "${wanted[@]}"
 fi
 # dpkg-source applies Debian's patches, security fixes among them. It warns
 # that it cannot check the uploaders' signatures; apt has already checked
@@ -149,7 +113,7 @@ fi
 declare -A srcdir
 for src in "${!version[@]}"; do
     srcdir[$src]=$build/$src
-    quietly unpack dpkg-source -x "$apt_dir/sources/${src}_${version[$src]#*:}.dsc" "${srcdir[$src]}"
+    quietly unpack dpkg-source -x "$(debian_source_dsc "$src" "${version[$src]}")" "${srcdir[$src]}"
 done
 
 # Configures, builds and installs one library into the prefix.

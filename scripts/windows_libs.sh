@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Cross-builds SDL2, SDL2_image, SDL2_mixer and SDL2_ttf (with FreeType and
+# HarfBuzz) for 64-bit Windows with Debian's MinGW-w64 compiler: DLLs made
+# from Debian's source packages of the same versions as this machine's -dev
+# packages, installed into a prefix in the user's cache. Its only line on
+# standard output is that prefix:
+#   prefix=$(bash scripts/windows_libs.sh)
+# A finished prefix is reused as it is. A new version of a library or of the
+# compiler, or a change to this script or to cmake/mingw-w64.cmake, gets a
+# prefix of its own.
+#
+# What a program ships beside its .exe: $prefix/bin/SDL2.dll, SDL2_image.dll,
+# SDL2_mixer.dll and SDL2_ttf.dll. Nothing else: PNG and JPEG are decoded by
+# SDL_image's stb_image, Ogg Vorbis by SDL_mixer's stb_vorbis, FreeType and
+# HarfBuzz are linked into SDL2_ttf.dll, and the compiler's runtime into each
+# DLL (cmake/mingw-w64.cmake); they call only Windows' own DLLs. Debian's
+# copyright file of each source package, which names the licences of all it
+# holds (stb's copies among them), is $prefix/share/doc/<source>/copyright.
+#
+# Build against it with the toolchain file, which finds its CMake packages
+# and pkg-config files:
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+#     -DZUMBELO_WINDOWS_PREFIX="$prefix"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+toolchain=$PWD/cmake/mingw-w64.cmake
+self_hash=$(cat scripts/windows_libs.sh "$toolchain" | sha256sum | cut -c1-8)
+# Everything but the prefix goes to stderr; fd 3 is the real stdout.
+exec 3>&1 1>&2
+log() { echo "windows_libs: $*"; }
+
+compiler=g++-mingw-w64-x86-64-posix
+bash scripts/deps.sh "$compiler" dpkg-dev cmake make pkg-config xz-utils util-linux
+
+# The sources are those of the same versions as this machine's -dev packages
+# (scripts/debian_sources.sh, left out of the key: it only fetches, and the
+# versions it fetches are in the key).
+source scripts/debian_sources.sh
+declare -A version
+debian_versions version libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev \
+    libharfbuzz-dev libsdl2-ttf-dev
+# The compiler, and the Windows headers and C runtime's import libraries it
+# links against.
+gcc_version=$(dpkg-query -W -f='${Version}' "$compiler")
+crt_version=$(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)
+
+stamp_text=$(for src in libsdl2 libsdl2-image libsdl2-mixer freetype harfbuzz libsdl2-ttf; do
+                 echo "$src ${version[$src]}"
+             done
+             echo "$compiler $gcc_version"
+             echo "mingw-w64-x86-64-dev $crt_version"
+             echo "windows_libs.sh and mingw-w64.cmake $self_hash")
+upstream() { local v=${version[$1]#*:}; echo "${v%%[+-]*}"; }
+key=sdl$(upstream libsdl2)-gcc${gcc_version%%.*}-$(sha256sum <<<"$stamp_text" | cut -c1-10)
+cache=${ZUMBELO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zumbelo-windows}
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd -P)
+prefix=$cache/$key
+stamp=$prefix/.complete
+
+done_already() {
+    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]
+}
+if ! done_already; then
+    # One build at a time; a second caller waits and then finds it done.
+    exec 9>"$cache/.lock"
+    flock 9
+fi
+if done_already; then
+    echo "$prefix" >&3
+    exit 0
+fi
+# Under the lock, an unfinished prefix or build tree is what a stopped run
+# left behind.
+for dir in "$cache"/build-* "$cache"/sdl*-gcc*; do
+    if [ -d "$dir" ] && [ ! -f "$dir/.complete" ]; then rm -rf "$dir"; fi
+done
+
+debian_sources_init "$cache/apt"
+
+build=$cache/build-$key
+rm -rf "$build" "$prefix"
+mkdir -p "$build" "$prefix"
+# Runs a command with its output appended to a log that is shown only when
+# the command fails.
+quietly() {
+    local log_file=$build/$1.log
+    shift
+    if ! "$@" >>"$log_file" 2>&1; then
+        tail -n 60 "$log_file"
+        log "failed: $*"
+        log "the whole log is $log_file"
+        exit 1
+    fi
+}
+
+mapfile -t wanted < <(debian_sources_missing version)
+if [ ${#wanted[@]} -gt 0 ]; then
+    log "fetching the sources of ${wanted[*]}"
+    quietly apt debian_sources_fetch "${wanted[@]}"
+fi
+# dpkg-source applies Debian's patches, security fixes among them. It warns
+# that it cannot check the uploaders' signatures; apt has already checked
+# every file against the archive's signed index.
+declare -A srcdir
+for src in "${!version[@]}"; do
+    srcdir[$src]=$build/$src
+    quietly unpack dpkg-source -x "$(debian_source_dsc "$src" "${version[$src]}")" "${srcdir[$src]}"
+done
+
+# Configures, builds and installs one library into the prefix, stripped.
+# Two jobs: the machine's cores are shared.
+build_lib() {
+    local src=$1
+    shift
+    log "building $src ${version[$src]}"
+    quietly "$src" cmake -S "${srcdir[$src]}" -B "$build/$src.build" -G "Unix Makefiles" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZUMBELO_WINDOWS_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+    quietly "$src" cmake --build "$build/$src.build" -j2
+    quietly "$src" cmake --install "$build/$src.build" --strip
+}
+
+build_lib libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+# PNG and JPEG through the stb_image copy in the source, no libpng or libjpeg.
+build_lib libsdl2-image -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
+    -DSDL2IMAGE_{AVIF,BMP,GIF,JXL,LBM,PCX,PNM,QOI,SVG,TGA,TIF,WEBP,XCF,XPM,XV}=OFF
+# Its CMake package asks for libpng and libjpeg even when stb decodes both.
+sed -i 's/^if(SDL2IMAGE_\(JPG\|PNG\) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
+    "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+# Ogg Vorbis through the stb_vorbis copy in the source; WAV needs no library.
+build_lib libsdl2-mixer -DBUILD_SHARED_LIBS=ON -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+    -DSDL2MIXER_{CMD,FLAC,MOD,MP3,MIDI,OPUS}=OFF
+# FreeType and HarfBuzz as static libraries, linked into SDL2_ttf.dll alone.
+# FreeType with its own inflate for compressed fonts and nothing outside.
+build_lib freetype -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_{ZLIB,BZIP2,PNG,HARFBUZZ,BROTLI}=ON
+# Text is shaped by HarfBuzz, as Debian's SDL2_ttf on the desktop does.
+build_lib harfbuzz -DBUILD_SHARED_LIBS=OFF -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
+    -DHB_HAVE_{GLIB,ICU,GOBJECT,GRAPHITE2,INTROSPECTION,UNISCRIBE,GDI,DIRECTWRITE}=OFF
+build_lib libsdl2-ttf -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=ON
+
+for src in "${!version[@]}"; do
+    install -D -m 644 "${srcdir[$src]}/debian/copyright" "$prefix/share/doc/$src/copyright"
+done
+
+rm -rf "$build"
+# Written last: a prefix without it is rebuilt from scratch.
+echo "$stamp_text" >"$stamp"
+log "built into $prefix"
+echo "$prefix" >&3
