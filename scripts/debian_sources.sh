@@ -97,3 +97,38 @@ debian_sources_fetch() {
     apt-get "${debian_apt_opts[@]}" update &&
         (cd "$debian_apt_dir/sources" && apt-get "${debian_apt_opts[@]}" source --download-only "$@")
 }
+
+# quietly NAME COMMAND...: runs COMMAND with its output appended to
+# $build/NAME.log, which is shown only when the command fails; then exits.
+# The caller sets build and defines log.
+quietly() {
+    local log_file=$build/$1.log
+    shift
+    if ! "$@" >>"$log_file" 2>&1; then
+        tail -n 60 "$log_file"
+        log "failed: $*"
+        log "the whole log is $log_file"
+        exit 1
+    fi
+}
+
+# Fetches the sources of the versions in the associative array named first
+# that are not here yet, and unpacks each into $build/<source package>,
+# filling the array named second with those folders.
+debian_sources_unpack() {
+    local -n versions_=$1 folders_=$2
+    local wanted src
+    mapfile -t wanted < <(debian_sources_missing "$1")
+    if [ ${#wanted[@]} -gt 0 ]; then
+        log "fetching the sources of ${wanted[*]}"
+        quietly apt debian_sources_fetch "${wanted[@]}"
+    fi
+    # dpkg-source applies Debian's patches, security fixes among them. It
+    # warns that it cannot check the uploaders' signatures; apt has already
+    # checked every file against the archive's signed index.
+    for src in "${!versions_[@]}"; do
+        folders_[$src]=$build/$src
+        quietly unpack dpkg-source -x "$(debian_source_dsc "$src" "${versions_[$src]}")" \
+            "${folders_[$src]}"
+    done
+}

@@ -89,32 +89,8 @@ debian_sources_init "$cache/apt"
 build=$cache/build-$key
 rm -rf "$build" "$prefix"
 mkdir -p "$build" "$prefix"
-# Runs a command with its output appended to a log that is shown only when
-# the command fails.
-quietly() {
-    local log_file=$build/$1.log
-    shift
-    if ! "$@" >>"$log_file" 2>&1; then
-        tail -n 60 "$log_file"
-        log "failed: $*"
-        log "the whole log is $log_file"
-        exit 1
-    fi
-}
-
-mapfile -t wanted < <(debian_sources_missing version)
-if [ ${#wanted[@]} -gt 0 ]; then
-    log "fetching the sources of ${wanted[*]}"
-    quietly apt debian_sources_fetch "${wanted[@]}"
-fi
-# dpkg-source applies Debian's patches, security fixes among them. It warns
-# that it cannot check the uploaders' signatures; apt has already checked
-# every file against the archive's signed index.
 declare -A srcdir
-for src in "${!version[@]}"; do
-    srcdir[$src]=$build/$src
-    quietly unpack dpkg-source -x "$(debian_source_dsc "$src" "${version[$src]}")" "${srcdir[$src]}"
-done
+debian_sources_unpack version srcdir
 
 # Configures, builds and installs one library into the prefix.
 build_lib() {
