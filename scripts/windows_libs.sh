@@ -53,28 +53,7 @@ stamp_text=$(for src in libsdl2 libsdl2-image libsdl2-mixer freetype harfbuzz li
 upstream() { local v=${version[$1]#*:}; echo "${v%%[+-]*}"; }
 key=sdl$(upstream libsdl2)-gcc${gcc_version%%.*}-$(sha256sum <<<"$stamp_text" | cut -c1-10)
 cache=${ZUMBELO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zumbelo-windows}
-mkdir -p "$cache"
-cache=$(cd "$cache" && pwd -P)
-prefix=$cache/$key
-stamp=$prefix/.complete
-
-done_already() {
-    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]
-}
-if ! done_already; then
-    # One build at a time; a second caller waits and then finds it done.
-    exec 9>"$cache/.lock"
-    flock 9
-fi
-if done_already; then
-    echo "$prefix" >&3
-    exit 0
-fi
-# Under the lock, an unfinished prefix or build tree is what a stopped run
-# left behind.
-for dir in "$cache"/build-* "$cache"/sdl*-gcc*; do
-    if [ -d "$dir" ] && [ ! -f "$dir/.complete" ]; then rm -rf "$dir"; fi
-done
+prefix_cache "$cache" "$key" "$stamp_text"
 
 debian_sources_init "$cache/apt"
 
