@@ -1,7 +1,5 @@
 // The desktop's hooks for the start-up, presenting and the sound output.
-#include <SDL_image.h>
 #include <SDL_mixer.h>
-#include <SDL_ttf.h>
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -140,14 +141,14 @@ TEST(StartupTest, AnEdgeThatSkipsAStepIsRefused) {
 // The desktop's own edge reads the kept choices at start-up.
 TEST(StartupTest, TheDesktopStartsWithTheKeptChoices) {
     const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zumbelo";
-    std::system(("mkdir -p '" + folder + "'").c_str());
+    std::filesystem::create_directories(folder);
     std::ofstream(folder + "/settings.txt") << "volume = 0.3\neasy = yes\n";
     {
         desktop::Program program;
         EXPECT_DOUBLE_EQ(assets::volume, 0.3);
         EXPECT_EQ(notefall::easy_add, 10);
     }
-    std::remove((folder + "/settings.txt").c_str());
+    std::filesystem::remove(folder + "/settings.txt");
 }
 
 // One scripted run through the desktop's frame loop on a clock that moves
