@@ -15,6 +15,7 @@
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
 #include "ui/menu.hpp"
+#include "web/touch.hpp"
 #include "web/web.hpp"
 
 namespace web {
@@ -89,6 +90,7 @@ void keep_choices() {
 void start() {
     shell::init_game();
     SurfacePtr icon = assets::load_picture(ICON_PATH, nullptr);
+    take_fingers_as_they_are();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0)
         throw StartupError("cannot start SDL: " + sdl_reason());
     if (TTF_Init() != 0)
@@ -129,7 +131,7 @@ void dispatch_pending() {
     while (SDL_PollEvent(&event)) {
         // A page has no quit: closing the tab ends it.
         if (event.type == SDL_QUIT) continue;
-        shell::dispatch(event);
+        if (!on_finger(event)) shell::dispatch(event);
     }
 }
 
@@ -137,6 +139,7 @@ void dispatch_pending() {
 // and the game simply waits.
 void animation_frame() {
     dispatch_pending();
+    touch_frame();
     keep_choices();
     const double now = emscripten_get_now();
     double dt = 0;
