@@ -263,7 +263,8 @@ try {
     await fingers.tap(button, 100);
     await sleep(1200);
     const state = await probe(page, 'zumbelo_game_state', 'string');
-    if (state !== 'Game') fail(`a tap left the game: ${state}`);
+    const curtain = await probe(page, 'zumbelo_curtain_at_rest');
+    if (state !== 'Game' || curtain !== 1) fail(`a tap ends the game: ${state}, curtain at rest ${curtain}`);
     await fingers.press(1, button);
     await sleep(1300);
     await fingers.lift(1);
