@@ -9,7 +9,7 @@
 // check and exits non-zero if any failed.
 import { readFileSync } from 'node:fs';
 import { Checks, collectErrors, fail, probe, sleep } from './checks.mjs';
-import { HEIGHT, PLAY, WIDTH, clickAt, launchChromium, waitForState } from './page.mjs';
+import { EASY, HEIGHT, PLAY, WIDTH, clickAt, launchChromium, waitForState } from './page.mjs';
 
 const [url, referencePath] = process.argv.slice(2);
 if (!url || !referencePath) {
@@ -23,7 +23,6 @@ const MAX_MEAN_DIFF = 2;            // per channel, 0..255
 const MAX_FAR_PIXELS = 800;         // pixels off by more than 8 (0.1 %)
 // "Громче": its hit box is x 50..200, y 338..375 (the text's top is higher).
 const LOUDER = { x: 125, y: 355 };
-const EASY = { x: 200, y: 185 };    // "Проще (выкл)", hit box y 163..200
 
 const checks = new Checks();
 const check = (name, body) => checks.check(name, body);

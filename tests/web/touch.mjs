@@ -10,7 +10,7 @@
 // and exits non-zero if any failed.
 import { Checks, collectErrors, fail, probe, sleep } from './checks.mjs';
 import {
-  DEVICES, Fingers, PLAY, WIDTH, HEIGHT, emulateTouchDevice, launchChromium, middleOf, pagePoint,
+  DEVICES, EASY, Fingers, PLAY, WIDTH, HEIGHT, emulateTouchDevice, launchChromium, middleOf, pagePoint,
   waitForState,
 } from './page.mjs';
 
@@ -156,6 +156,17 @@ try {
   const phone = await devicePage(DEVICES['phone landscape']);
   const { page, fingers } = phone;
   await recordKeys(page);
+
+  // One tap, one click: the browser's and SDL's own mouse events made up
+  // from a touch would switch it twice, back to where it was.
+  await check('a tap on "Проще" switches it once, and a second tap back', async () => {
+    const stored = () => page.evaluate(() => localStorage.getItem('zumbelo-settings') || '');
+    for (const want of ['easy = yes', 'easy = no']) {
+      await fingers.tap(await pagePoint(page, EASY));
+      await page.waitForFunction((w) => (localStorage.getItem('zumbelo-settings') || '').includes(w),
+                                 { timeout: 3000 }, want).catch(async () => fail(`stored: ${JSON.stringify(await stored())}`));
+    }
+  });
 
   await check('a tap on "Играть" starts a game', async () => {
     await fingers.tap(await pagePoint(page, PLAY));
