@@ -282,7 +282,6 @@ try {
   const { context, page, errors } = await freshPage();
   const firstBuild = buildOf(site);
   const cacheNames = () => page.evaluate(async () => (await caches.keys()).sort());
-  const pageBuild = () => page.evaluate(() => JSON.parse(document.getElementById('build').textContent).id);
 
   await check('after a first visit, a reload with the network off reaches the menu', async () => {
     await page.goto(url, { waitUntil: 'load' });
@@ -313,15 +312,31 @@ try {
   });
 
   // The second build is the first with one line added to its script,
-  // packed as scripts/web.sh packs; its page must then run its own files
-  // only, and the first build's copy be gone.
-  await check('after a new build the page runs the new build\'s files, all of them', async () => {
+  // packed as scripts/web.sh packs. Each load must run one build's files
+  // only: the first build's page until the second build's worker has taken
+  // over (its copy whole, the first one's gone), then the second's.
+  const loaded = () => page.evaluate(() => ({
+    build: JSON.parse(document.getElementById('build').textContent).id,
+    secondScript: window.testSecondBuild === true,
+    files: performance.getEntriesByType('resource').map((e) => new URL(e.name))
+      .filter((u) => u.searchParams.has('v')).map((u) => `${u.pathname.slice(1)}?v=${u.searchParams.get('v')}`),
+  }));
+  function oneBuild(seen, secondBuild) {
+    const others = seen.files.filter((f) => !f.endsWith(`?v=${seen.build}`));
+    if (others.length || seen.secondScript !== (seen.build === secondBuild)) {
+      fail(`a page of ${seen.build} ran ${seen.secondScript ? 'the second' : 'the first'} build's script, ` +
+           `files ${seen.files.join(', ')}`);
+    }
+  }
+  await check('after a new build the page runs the new build\'s files, all of them, never a mix', async () => {
     appendFileSync(join(site, 'zumbelo.js'), '\nwindow.testSecondBuild = true;\n');
     execFileSync('bash', [join(root, 'scripts', 'web_pack.sh'), site], { stdio: 'ignore' });
     const secondBuild = buildOf(site);
     if (secondBuild === firstBuild) fail('the second build has the first one\'s name');
     await page.reload({ waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
+    const meanwhile = await loaded();
+    oneBuild(meanwhile, secondBuild);
     try {
       await page.waitForFunction(async (name) => (await caches.keys()).join() === name,
                                  { timeout: 60000, polling: 200 }, `zumbelo-${secondBuild}`);
@@ -330,17 +345,10 @@ try {
     }
     await page.reload({ waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
-    const seen = await page.evaluate(() => ({
-      build: JSON.parse(document.getElementById('build').textContent).id,
-      marked: window.testSecondBuild === true,
-      files: performance.getEntriesByType('resource').map((e) => new URL(e.name))
-        .filter((u) => u.searchParams.has('v')).map((u) => `${u.pathname.slice(1)}?v=${u.searchParams.get('v')}`),
-    }));
-    const others = seen.files.filter((f) => !f.endsWith(`?v=${secondBuild}`));
-    if (seen.build !== secondBuild || !seen.marked || others.length) {
-      fail(`page of ${seen.build}, new script ${seen.marked}, files of another build: ${others.join(', ')}`);
-    }
-    return `${firstBuild} → ${secondBuild}, ${seen.files.length} files`;
+    const seen = await loaded();
+    oneBuild(seen, secondBuild);
+    if (seen.build !== secondBuild) fail(`still the page of ${seen.build}`);
+    return `${firstBuild} → ${secondBuild}, ${seen.files.length} files; the load in between ran ${meanwhile.build}`;
   });
 
   await check('the offline page logged no error', async () => {
