@@ -30,6 +30,16 @@ const check = (name, body) => checks.check(name, body);
 const chromium = await launchChromium();
 const { browser } = chromium;
 
+// A page in a browser context of its own, where no service worker of the
+// pages before serves the game's files from its copy; closing it closes the
+// context.
+async function freshPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.close = () => context.close();
+  return page;
+}
+
 async function pressKey(page, key, holdMs = 150) {
   await page.keyboard.down(key);
   await sleep(holdMs);
@@ -317,7 +327,7 @@ try {
   // Before the data has come only the page's handler stands between the
   // keys and the browser: the data is held back meanwhile.
   await check('while loading, the game\'s keys do not scroll the page', async () => {
-    const loading = await browser.newPage();
+    const loading = await freshPage();
     let release = null;
     await loading.setRequestInterception(true);
     loading.on('request', (request) => {
@@ -376,7 +386,7 @@ try {
     ['failed (network error)', (request) => request.abort('failed')],
   ]) {
     await check(`a ${how} zumbelo.data shows the error box`, async () => {
-      const broken = await browser.newPage();
+      const broken = await freshPage();
       await broken.setRequestInterception(true);
       broken.on('request', (request) => {
         if (new URL(request.url()).pathname.endsWith('/zumbelo.data')) answer(request);
