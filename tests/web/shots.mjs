@@ -4,6 +4,7 @@
 // their touch controls. Judges nothing; scripts/web_screenshots.sh runs it.
 //
 //   node shots.mjs URL OUT_DIR
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   DEVICES, Fingers, PLAY, WIDTH, HEIGHT, clickAt, emulateTouchDevice, launchChromium, middleOf, pagePoint,
@@ -20,9 +21,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const chromium = await launchChromium();
 const { browser } = chromium;
 
-async function shot(page, name) {
+// With `cdp`, the device's whole screen as emulated, at its own pixels.
+async function shot(page, name, cdp) {
   const path = join(outDir, `${name}.png`);
-  await page.screenshot({ path });
+  if (cdp) writeFileSync(path, Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+  else await page.screenshot({ path });
   console.log(path);
 }
 
@@ -74,7 +77,8 @@ try {
                                 ['tablet landscape', 'web-tablet-landscape'], ['tablet portrait', 'web-tablet']]) {
     const context = await browser.createBrowserContext();
     page = await context.newPage();
-    const fingers = new Fingers(await emulateTouchDevice(page, DEVICES[device]));
+    const cdp = await emulateTouchDevice(page, DEVICES[device]);
+    const fingers = new Fingers(cdp);
     await page.goto(url, { waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
     await fingers.tap(await pagePoint(page, PLAY));
@@ -88,7 +92,7 @@ try {
     }
     await fingers.press(2, await middleOf(page, '.lane[data-code="KeyS"]'));
     await sleep(150);
-    await shot(page, name);
+    await shot(page, name, cdp);
     await fingers.lift(2);
     await fingers.lift(1);
     await context.close();

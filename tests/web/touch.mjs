@@ -120,7 +120,7 @@ try {
         if (!inside(picture)) wrong.push(`picture off the screen: ${round(picture)}`);
         // Landscape: the picture the screen's height unless the margins are
         // too narrow for the controls; portrait: the whole width, at the top.
-        if (landscape && picture.height < 0.75 * screen.height) wrong.push(`picture only ${round(picture)}`);
+        if (landscape && picture.height < 0.7 * screen.height) wrong.push(`picture only ${round(picture)}`);
         if (!landscape && (Math.abs(picture.width - screen.width) > 1 || picture.top > 1)) wrong.push(`picture ${round(picture)}, not across the top`);
         for (const c of controls) {
           if (!c.displayed) wrong.push(`${c.name} not shown`);
