@@ -35,12 +35,14 @@ const chromium = await launchChromium();
 const { browser } = chromium;
 
 // A fresh page on an emulated device, on the menu once the curtain rests.
-// `before` runs in the page before its own scripts.
-async function devicePage(device, before) {
+// `before` runs in the page before its own scripts; `insets` are the
+// screen's notch and rounded corners, CSS pixels from each edge.
+async function devicePage(device, before, insets) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = collectErrors(page);
   const cdp = await emulateTouchDevice(page, device);
+  if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url, { waitUntil: 'load' });
   await waitForState(page, 'Menu', 60000);
@@ -151,6 +153,23 @@ try {
       }
     });
   }
+
+  // A notch on the left and a home bar along the bottom, as on a phone held
+  // sideways: nothing of the page's lies under them.
+  await check('phone landscape with a notch and a home bar: the picture and the controls keep clear of them', async () => {
+    const insets = { left: 44, top: 0, right: 0, bottom: 20 };
+    const d = await devicePage(DEVICES['phone landscape'], null, insets);
+    try {
+      const { picture, controls, screen } = await layoutOf(d.page);
+      const under = [{ name: 'picture', box: picture }, ...controls].filter(({ box }) =>
+        box.left < insets.left - 0.5 || box.top < insets.top - 0.5 ||
+        box.right > screen.width - insets.right + 0.5 || box.bottom > screen.height - insets.bottom + 0.5);
+      if (under.length) fail(under.map((c) => `${c.name} ${round(c.box)}`).join('; '));
+      return `picture ${round(picture)}`;
+    } finally {
+      await d.close();
+    }
+  });
 
   // --- A game on a phone held sideways -----------------------------------
   const phone = await devicePage(DEVICES['phone landscape']);
