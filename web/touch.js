@@ -104,13 +104,14 @@
   });
   // A finger that slides off the button lets go of it too.
   window.addEventListener('pointermove', function (event) {
-    if (holding && holding.pointer === event.pointerId &&
-        document.elementFromPoint(event.clientX, event.clientY) !== giveUp &&
-        !giveUp.contains(document.elementFromPoint(event.clientX, event.clientY))) letGo();
+    if (!holding || holding.pointer !== event.pointerId) return;
+    var under = document.elementFromPoint(event.clientX, event.clientY);
+    if (!under || !giveUp.contains(under)) letGo();
   });
   ['pointerup', 'pointercancel'].forEach(function (type) {
     window.addEventListener(type, function (event) {
       if (holding && holding.pointer === event.pointerId) letGo();
     });
   });
+  window.addEventListener('blur', letGo);
 })();
