@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build-web/: index.html, zumbelo.js,
-# zumbelo.wasm, the packed data (zumbelo.data, from the same asset tool as
-# the desktop build), the icon, and zumbelo-web.zip of them all for sites
-# that take a zip. Installs what it needs from Debian; the SDL2 family for
-# the browser is built once per version into a cache (scripts/web_libs.sh).
+# Builds the game for the browser into build-web/: index.html with its
+# script and style, zumbelo.js, zumbelo.wasm, the packed data (zumbelo.data,
+# from the same asset tool as the desktop build), the icons, the web app
+# manifest, the service worker, and zumbelo-web.zip of them all for sites
+# that take a zip (scripts/web_pack.sh). Installs what it needs from Debian;
+# the SDL2 family for the browser is built once per version into a cache
+# (scripts/web_libs.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -20,8 +22,7 @@ cmake --build build-web-obj -j"$(nproc)"
 
 rm -rf build-web
 mkdir build-web
-cp web/shell.html build-web/index.html
 cp build-web-obj/zumbelo.js build-web-obj/zumbelo.wasm build-web-obj/zumbelo.data build-web/
-cp build-web-assets/images/icon.png build-web/icon.png
-(cd build-web && zip -q -X zumbelo-web.zip index.html icon.png zumbelo.js zumbelo.wasm zumbelo.data)
+cp build-web-assets/images/icon.png build-web-assets/icons/web/icon-{192,512}.png build-web/
+echo "build $(bash scripts/web_pack.sh build-web)"
 du -sh build-web

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Plays the browser build end to end in headless Chromium (tests/web/play.mjs)
-# against the desktop build's first frame.
+# Plays the browser build end to end in headless Chromium: on a desktop
+# against the desktop build's first frame (tests/web/play.mjs), on emulated
+# phones and tablets by touch (touch.mjs), and as a site: checked files,
+# offline start, a new build (site.mjs).
 #
 #   bash tests/web_check.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 #
@@ -11,7 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 web_dir=$(realpath "${1:-$root/build-web}")
 desktop_dir=$(realpath "${2:-$root/build}")
 
-for file in index.html zumbelo.js zumbelo.wasm zumbelo.data icon.png; do
+for file in index.html page.js touch.js page.css sw.js manifest.webmanifest zumbelo.js \
+            zumbelo.wasm zumbelo.data icon.png icon-192.png icon-512.png; do
   [[ -f $web_dir/$file ]] || { echo "not ok - $web_dir/$file is missing (bash scripts/web.sh)"; exit 1; }
 done
 [[ -x $desktop_dir/zumbelo ]] || { echo "not ok - $desktop_dir/zumbelo is missing"; exit 1; }
@@ -48,4 +51,7 @@ echo "ok - build-web served on 127.0.0.1:$web_port"
 
 status=0
 node "$root/tests/web/play.mjs" "http://127.0.0.1:$web_port/" "$reference" || status=$?
+node "$root/tests/web/touch.mjs" "http://127.0.0.1:$web_port/" || status=$?
+# It serves a copy of its own, which it changes.
+node "$root/tests/web/site.mjs" "$web_dir" || status=$?
 exit "$status"

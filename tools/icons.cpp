@@ -134,6 +134,15 @@ void make_icons(const std::filesystem::path& dir) {
         throw std::runtime_error("cannot write " + svg_path);
 }
 
+void make_web_icons(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (int size : WEB_ICON_SIZES) {
+        Canvas canvas(size, size);
+        draw_icon(canvas.cr(), size);
+        canvas.save_png(dir / ("icon-" + std::to_string(size) + ".png"));
+    }
+}
+
 void make_window_icon(const std::filesystem::path& path) {
     Canvas canvas(WINDOW_ICON_SIZE, WINDOW_ICON_SIZE);
     draw_icon(canvas.cr(), WINDOW_ICON_SIZE);

@@ -19,6 +19,11 @@ void draw_icon(cairo_t* cr, double size);
 // <dir>/hicolor/scalable/apps/zumbelo.svg.
 void make_icons(const std::filesystem::path& dir);
 
+// The page's icons for a phone's or tablet's home screen and launcher, as
+// the web app manifest asks: <dir>/icon-<n>.png for each size.
+constexpr int WEB_ICON_SIZES[] = {192, 512};
+void make_web_icons(const std::filesystem::path& dir);
+
 // The window's icon, the same portrait: window managers scale it down for
 // title bars and task switchers, so it is drawn large.
 constexpr int WINDOW_ICON_SIZE = 128;

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         make_screens(out / "images");
         audio::make_sounds(out / "sounds");
         art::make_icons(out / "icons");
+        art::make_web_icons(out / "icons" / "web");
         art::make_window_icon(out / "images" / "icon.png");
         art::copy_font_with_space(FONT_SOURCE, out / "fonts" / "wellwaitfree.ttf", 0.5);
         // cairo's text keeps font caches for the whole process; give them back

@@ -14,6 +14,7 @@
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
+#include "web/touch.hpp"
 #include "web/web.hpp"
 #include "world/characters.hpp"
 
@@ -140,7 +141,7 @@ void dispatch_pending() {
     while (SDL_PollEvent(&event)) {
         // A page has no quit: closing the tab ends it.
         if (event.type == SDL_QUIT) continue;
-        shell::dispatch(event);
+        if (!on_finger(event)) shell::dispatch(event);
     }
 }
 
@@ -148,6 +149,7 @@ void dispatch_pending() {
 // and the game simply waits.
 void animation_frame() {
     dispatch_pending();
+    touch_frame();
     shell::keep_choices();
     const double now = emscripten_get_now();
     double dt = 0;
@@ -166,6 +168,8 @@ double last_step_cost_ms() {
 void run() {
     try {
         // Lives as long as the page: closing the tab ends the game.
+        // Before the media layer starts: fingers come as fingers, not as a mouse.
+        take_fingers_as_they_are();
         static shell::Startup startup(edge());
         // Creatures from a seeded source when the address gives a seed, so
         // the same games are played every time.

@@ -1,5 +1,7 @@
 // The browser build's figures in headless Chromium: start-up time over fresh
-// page loads, the frame step's cost in three scenes, and the download size.
+// page loads, the frame step's cost in three scenes in a desktop-sized
+// window and on an emulated phone held sideways (touch, 915×412 CSS pixels
+// at 2.6 device pixels each), and the download size.
 // Prints a markdown table; judges nothing.
 //
 //   node bench.mjs URL BUILD_WEB_DIR
@@ -7,7 +9,7 @@
 // puppeteer-core comes from tests/web (npm ci there).
 import { readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchChromium } from '../../tests/web/page.mjs';
+import { DEVICES, emulateTouchDevice, launchChromium } from '../../tests/web/page.mjs';
 
 const [url, webDir] = process.argv.slice(2);
 if (!url || !webDir) {
@@ -104,23 +106,27 @@ try {
   const [first, ...inOrder] = await startUp();
   const loads = [...inOrder].sort((a, b) => a - b);
 
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.goto(url, { waitUntil: 'domcontentloaded' });
-  await page.waitForFunction(() => {
-    try {
-      return document.getElementById('overlay').hidden &&
-        Module.ccall('zumbelo_game_state', 'string', [], []) === 'Menu';
-    } catch (e) {
-      return false;
-    }
-  }, { timeout: 120000, polling: 100 });
   const rows = [];
-  for (const [scene, name] of SCENES) {
-    const { steps, state } = await frameSteps(page, scene);
-    rows.push([scene, name, steps.sort((a, b) => a - b), state]);
+  for (const device of [null, DEVICES['phone landscape']]) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    if (device) await emulateTouchDevice(page, device);
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => {
+      try {
+        return document.getElementById('overlay').hidden &&
+          Module.ccall('zumbelo_game_state', 'string', [], []) === 'Menu';
+      } catch (e) {
+        return false;
+      }
+    }, { timeout: 120000, polling: 100 });
+    const where = device ? `phone ${device.width}×${device.height} ×${device.scale}, touch` : '1000×800';
+    for (const [scene, name] of SCENES) {
+      const { steps, state } = await frameSteps(page, scene);
+      rows.push([`${where}, ${scene}: ${name}`, steps.sort((a, b) => a - b), state]);
+    }
+    await context.close();
   }
-  await context.close();
 
   const files = folderBytes(webDir);
   const total = files.reduce((sum, [, size]) => sum + size, 0);
@@ -128,7 +134,7 @@ try {
   const downloaded = page_files.reduce((sum, [, size]) => sum + size, 0);
   const version = await browser.version();
 
-  console.log(`Browser build in ${version}, headless, no GPU, 1000×800 viewport, served from 127.0.0.1.\n`);
+  console.log(`Browser build in ${version}, headless, no GPU, served from 127.0.0.1; start-up in a 1000×800 viewport.\n`);
   console.log('| start-up (navigation start → first presented menu frame) | ms |');
   console.log('| --- | ---: |');
   console.log(`| the first load in a newly started browser | ${ms(first)} |`);
@@ -138,8 +144,8 @@ try {
   console.log('');
   console.log(`| frame step (update + draw + present), ${SAMPLES} animation frames | state after | median ms | p99 ms | max ms |`);
   console.log('| --- | --- | ---: | ---: | ---: |');
-  for (const [scene, name, steps, state] of rows)
-    console.log(`| ${scene}: ${name} | ${state} | ${ms(median(steps))} | ${ms(quantile(steps, 0.99))} | ${ms(steps[steps.length - 1])} |`);
+  for (const [name, steps, state] of rows)
+    console.log(`| ${name} | ${state} | ${ms(median(steps))} | ${ms(quantile(steps, 0.99))} | ${ms(steps[steps.length - 1])} |`);
   console.log('');
   console.log('| build-web | bytes | MB |');
   console.log('| --- | ---: | ---: |');

@@ -8,6 +8,7 @@ import puppeteer from 'puppeteer-core';
 
 export const WIDTH = 1000, HEIGHT = 800;  // the game's frame, in pixels
 export const PLAY = { x: 200, y: 62 };    // "Играть"
+export const EASY = { x: 200, y: 185 };   // "Проще (выкл)", hit box y 163..200
 
 // Debian's Chromium, never a downloaded one, in a 1000×800 window; close()
 // also removes the profile.
@@ -107,4 +108,73 @@ export async function runFramesUntilState(page, wanted, maxFrames) {
     return -1;
   }, wanted, maxFrames);
   if (frames < 0) throw new Error(`not in ${wanted} after ${maxFrames} frames`);
+}
+
+// The shapes the page is tried on: phones and tablets held both ways, in
+// CSS pixels, with the device's pixels per CSS pixel.
+export const DEVICES = {
+  'phone landscape': { width: 915, height: 412, scale: 2.6 },
+  'phone portrait': { width: 412, height: 915, scale: 2.6 },
+  'tablet portrait': { width: 1024, height: 1366, scale: 2 },
+  'tablet landscape': { width: 1366, height: 1024, scale: 2 },
+};
+
+// Makes a page a touch device's: mobile viewport of the device's size and
+// scale, touch events with up to five fingers. Call before loading.
+export async function emulateTouchDevice(page, device) {
+  const cdp = await page.createCDPSession();
+  const landscape = device.width > device.height;
+  await cdp.send('Emulation.setDeviceMetricsOverride', {
+    width: device.width, height: device.height, deviceScaleFactor: device.scale, mobile: true,
+    screenOrientation: landscape ? { type: 'landscapePrimary', angle: 90 }
+                                 : { type: 'portraitPrimary', angle: 0 },
+  });
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  return cdp;
+}
+
+// Several fingers on the screen at once, through the DevTools protocol:
+// each finger pressed, moved and lifted by its own id while the others stay.
+export class Fingers {
+  constructor(cdp) {
+    this.cdp = cdp;
+    this.down = new Map();  // id -> {x, y}, CSS pixels of the viewport
+  }
+
+  async send(type, ids) {
+    const touchPoints = ids.map((id) => ({ ...this.down.get(id), id, radiusX: 5, radiusY: 5, force: 1 }));
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+
+  async press(id, point) {
+    this.down.set(id, { x: point.x, y: point.y });
+    await this.send('touchStart', [...this.down.keys()]);
+  }
+
+  async move(id, point) {
+    this.down.set(id, { x: point.x, y: point.y });
+    await this.send('touchMove', [id]);
+  }
+
+  // The protocol lifts the fingers a touchEnd names, and keeps the rest down.
+  async lift(id) {
+    if (!this.down.has(id)) return;
+    await this.send('touchEnd', [id]);
+    this.down.delete(id);
+  }
+
+  async tap(point, holdMs = 80) {
+    const id = 100 + this.down.size;
+    await this.press(id, point);
+    await new Promise((resolve) => setTimeout(resolve, holdMs));
+    await this.lift(id);
+  }
+}
+
+// The middle of an element of the page, in CSS pixels.
+export async function middleOf(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
 }

@@ -8,7 +8,8 @@
 // build's first frame (BMP or PNG, 1000×800). Prints one line per passed
 // check and exits non-zero if any failed.
 import { readFileSync } from 'node:fs';
-import { HEIGHT, PLAY, WIDTH, clickAt, launchChromium, waitForState } from './page.mjs';
+import { Checks, collectErrors, fail, probe, sleep } from './checks.mjs';
+import { EASY, HEIGHT, PLAY, WIDTH, clickAt, launchChromium, waitForState } from './page.mjs';
 
 const [url, referencePath] = process.argv.slice(2);
 if (!url || !referencePath) {
@@ -22,52 +23,21 @@ const MAX_MEAN_DIFF = 2;            // per channel, 0..255
 const MAX_FAR_PIXELS = 800;         // pixels off by more than 8 (0.1 %)
 // "Громче": its hit box is x 50..200, y 338..375 (the text's top is higher).
 const LOUDER = { x: 125, y: 355 };
-const EASY = { x: 200, y: 185 };    // "Проще (выкл)", hit box y 163..200
 
-let passed = 0, failed = 0;
-function ok(name) {
-  passed++;
-  console.log(`ok - ${name}`);
-}
-function notOk(name, detail) {
-  failed++;
-  console.log(`not ok - ${name}: ${detail}`);
-}
-// Runs one check; a throw or a false result fails it, the rest go on.
-async function check(name, body) {
-  try {
-    const result = await body();
-    if (result === false) notOk(name, 'condition false');
-    else ok(typeof result === 'string' ? `${name} (${result})` : name);
-  } catch (error) {
-    notOk(name, error && error.message ? error.message.split('\n')[0] : String(error));
-  }
-}
-function fail(message) {
-  throw new Error(message);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const checks = new Checks();
+const check = (name, body) => checks.check(name, body);
 
 const chromium = await launchChromium();
 const { browser } = chromium;
 
-// Every error the page or its scripts report, with where it came from.
-function collectErrors(page) {
-  const errors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => errors.push(`pageerror: ${error.message}`));
-  page.on('requestfailed', (request) =>
-    errors.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) errors.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
-  return errors;
-}
-
-function call(page, name, type = 'number') {
-  return page.evaluate((n, t) => Module.ccall(n, t, [], []), name, type);
+// A page in a browser context of its own, where no service worker of the
+// pages before serves the game's files from its copy; closing it closes the
+// context.
+async function freshPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.close = () => context.close();
+  return page;
 }
 
 async function pressKey(page, key, holdMs = 150) {
@@ -240,10 +210,23 @@ try {
     await waitForState(page, 'Game', 15000);
   });
 
+  // After the mouse's clicks too: no touch controls, and the picture fills
+  // the window as on the desktop.
+  await check('a desktop window with a mouse shows no touch controls', async () => {
+    const seen = await page.evaluate(() => ({
+      shown: [...document.querySelectorAll('#lanes, .lane, #give-up')]
+        .filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden')
+        .map((e) => e.id || e.textContent),
+      canvas: [canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height],
+    }));
+    if (seen.shown.length) fail(`shown: ${seen.shown.join(', ')}`);
+    if (seen.canvas[0] !== WIDTH || seen.canvas[1] !== HEIGHT) fail(`canvas shown ${seen.canvas.join('×')}`);
+  });
+
   // A good press adds a few points that the drain takes back within a
   // quarter of a second, so the score is read at every animation frame.
   await check('A and S are judged (the score moves)', async () => {
-    const before = await call(page, 'zumbelo_score');
+    const before = await probe(page, 'zumbelo_score');
     await page.evaluate(() => {
       window.testScores = [];
       const sample = () => {
@@ -344,7 +327,7 @@ try {
   // Before the data has come only the page's handler stands between the
   // keys and the browser: the data is held back meanwhile.
   await check('while loading, the game\'s keys do not scroll the page', async () => {
-    const loading = await browser.newPage();
+    const loading = await freshPage();
     let release = null;
     await loading.setRequestInterception(true);
     loading.on('request', (request) => {
@@ -403,7 +386,7 @@ try {
     ['failed (network error)', (request) => request.abort('failed')],
   ]) {
     await check(`a ${how} zumbelo.data shows the error box`, async () => {
-      const broken = await browser.newPage();
+      const broken = await freshPage();
       await broken.setRequestInterception(true);
       broken.on('request', (request) => {
         if (new URL(request.url()).pathname.endsWith('/zumbelo.data')) answer(request);
@@ -429,10 +412,9 @@ try {
     });
   }
 } catch (error) {
-  notOk('the run', error.stack || String(error));
+  checks.notOk('the run', error.stack || String(error));
 } finally {
   await chromium.close();
 }
 
-console.log(`web: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+checks.finish('web, desktop');

@@ -1,11 +1,14 @@
 // Screenshots of the browser build as a player sees the page, in headless
 // Chromium: the menu, a game being played, a narrow and a wide browser
-// window, and fullscreen. Judges nothing; scripts/web_screenshots.sh runs it.
+// window, fullscreen, and games on phones and tablets held both ways, with
+// their touch controls. Judges nothing; scripts/web_screenshots.sh runs it.
 //
 //   node shots.mjs URL OUT_DIR
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  PLAY, WIDTH, HEIGHT, clickAt, launchChromium, runFrames, runFramesUntilState, useFrameClock,
+  DEVICES, Fingers, PLAY, WIDTH, HEIGHT, clickAt, emulateTouchDevice, launchChromium, middleOf,
+  pagePoint, runFrames, runFramesUntilState, useFrameClock,
   waitForState,
 } from './page.mjs';
 
@@ -19,9 +22,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const chromium = await launchChromium();
 const { browser } = chromium;
 
-async function shot(page, name) {
+// With `cdp`, the device's whole screen as emulated, at its own pixels.
+async function shot(page, name, cdp) {
   const path = join(outDir, `${name}.png`);
-  await page.screenshot({ path });
+  if (cdp) writeFileSync(path, Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+  else await page.screenshot({ path });
   console.log(path);
 }
 
@@ -75,6 +80,33 @@ try {
   await sleep(1500);
   await shot(page, 'web-fullscreen');
   await page.close();
+
+  // A game on each touch device: a finger steering Zindi to the left, a
+  // thumb holding lane S when the picture is taken.
+  for (const [device, name] of [['phone landscape', 'web-phone'], ['phone portrait', 'web-phone-portrait'],
+                                ['tablet landscape', 'web-tablet-landscape'], ['tablet portrait', 'web-tablet']]) {
+    const context = await browser.createBrowserContext();
+    page = await context.newPage();
+    const cdp = await emulateTouchDevice(page, DEVICES[device]);
+    const fingers = new Fingers(cdp);
+    await page.goto(`${url}?seed=1`, { waitUntil: 'load' });
+    await waitForState(page, 'Menu', 60000);
+    await fingers.tap(await pagePoint(page, PLAY));
+    await waitForState(page, 'Game', 15000);
+    await fingers.press(1, await pagePoint(page, { x: 300, y: 420 }));
+    for (const letter of ['A', 'S', 'D', 'A', 'S']) {
+      await fingers.press(2, await middleOf(page, `.lane[data-code="Key${letter}"]`));
+      await sleep(120);
+      await fingers.lift(2);
+      await sleep(200);
+    }
+    await fingers.press(2, await middleOf(page, '.lane[data-code="KeyS"]'));
+    await sleep(150);
+    await shot(page, name, cdp);
+    await fingers.lift(2);
+    await fingers.lift(1);
+    await context.close();
+  }
 } finally {
   await chromium.close();
 }

@@ -1,0 +1,427 @@
+// Plays the browser build on emulated phones and tablets in headless
+// Chromium, with several fingers at once through the DevTools protocol: the
+// page's layout in each shape, taps as clicks, steering by finger, the lane
+// buttons (held, slid, with a finger steering), giving up, and a page that
+// never scrolls or zooms.
+//
+//   node touch.mjs URL
+//
+// URL serves build-web/ (from 127.0.0.1). Prints one line per passed check
+// and exits non-zero if any failed.
+import { Checks, collectErrors, fail, probe, sleep } from './checks.mjs';
+import {
+  DEVICES, EASY, Fingers, PLAY, WIDTH, HEIGHT, emulateTouchDevice, launchChromium, middleOf, pagePoint,
+  waitForState,
+} from './page.mjs';
+
+const [url] = process.argv.slice(2);
+if (!url) {
+  console.error('usage: node touch.mjs URL');
+  process.exit(2);
+}
+
+const MIN_CONTROL = 44;  // CSS pixels: the least a finger can hit
+// The lanes' colours on the game's rhythm display (ui/rhythm_display.cpp).
+const LANES = [
+  { letter: 'A', code: 'KeyA', colour: 'rgb(238, 135, 131)', bit: 1 },
+  { letter: 'S', code: 'KeyS', colour: 'rgb(88, 221, 67)', bit: 2 },
+  { letter: 'D', code: 'KeyD', colour: 'rgb(75, 191, 255)', bit: 4 },
+];
+const lane = (letter) => `.lane[data-code="Key${letter}"]`;
+
+const checks = new Checks();
+const check = (name, body) => checks.check(name, body);
+const chromium = await launchChromium();
+const { browser } = chromium;
+
+// A fresh page on an emulated device, on the menu once the curtain rests.
+// `before` runs in the page before its own scripts; `insets` are the
+// screen's notch and rounded corners, CSS pixels from each edge.
+async function devicePage(device, before, insets) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  const cdp = await emulateTouchDevice(page, device);
+  if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(url, { waitUntil: 'load' });
+  await waitForState(page, 'Menu', 60000);
+  return { page, cdp, errors, fingers: new Fingers(cdp), close: () => context.close() };
+}
+
+// Where Zindi stands, in frame pixels.
+async function zindi(page) {
+  return { x: await probe(page, 'zumbelo_zindi_x'), y: await probe(page, 'zumbelo_zindi_y') };
+}
+
+// The key events that reach the window, in order, as "down KeyA".
+async function recordKeys(page) {
+  await page.evaluate(() => {
+    window.testKeys = [];
+    for (const type of ['keydown', 'keyup']) {
+      window.addEventListener(type, (e) => window.testKeys.push(`${type.slice(3)} ${e.code}`));
+    }
+  });
+}
+const keysSeen = (page) => page.evaluate(() => window.testKeys.splice(0));
+
+// Reads the rhythm score at every animation frame until it leaves `from`.
+async function watchScore(page, from) {
+  await page.evaluate((b) => {
+    window.testScoreMoved = undefined;
+    const sample = () => {
+      const score = Module.ccall('zumbelo_score', 'number', [], []);
+      if (score !== b) window.testScoreMoved = score;
+      else requestAnimationFrame(sample);
+    };
+    requestAnimationFrame(sample);
+  }, from);
+  return () => page.evaluate(() => window.testScoreMoved);
+}
+
+// Each control's box and the picture's, CSS pixels.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const controls = [...document.querySelectorAll('.lane, #give-up, #fullscreen')].map((e) => ({
+      name: e.id || e.textContent.trim(), box: box(e), displayed: e.getClientRects().length > 0,
+      colour: getComputedStyle(e).backgroundColor,
+    }));
+    return {
+      touch: document.body.classList.contains('touch'),
+      picture: box(document.getElementById('canvas')),
+      controls,
+      screen: { width: innerWidth, height: innerHeight },
+      scroll: { width: document.scrollingElement.scrollWidth, height: document.scrollingElement.scrollHeight },
+    };
+  });
+}
+
+const overlaps = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
+                           Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+const round = (box) => `${Math.round(box.width)}×${Math.round(box.height)} at ${Math.round(box.left)},${Math.round(box.top)}`;
+
+try {
+  // --- Layout in every shape ---------------------------------------------
+  for (const [name, device] of Object.entries(DEVICES)) {
+    const landscape = device.width > device.height;
+    await check(`${name} ${device.width}×${device.height}: the controls beside the picture, ` +
+                `inside the screen, at least ${MIN_CONTROL} px, and nothing to scroll`, async () => {
+      const d = await devicePage(device);
+      try {
+        const { touch, picture, controls, screen, scroll } = await layoutOf(d.page);
+        const wrong = [];
+        if (!touch) wrong.push('no touch controls');
+        if (screen.width !== device.width || screen.height !== device.height) wrong.push(`screen ${screen.width}×${screen.height}`);
+        if (scroll.width > screen.width || scroll.height > screen.height) wrong.push(`scrollable ${scroll.width}×${scroll.height}`);
+        if (Math.abs(picture.width / picture.height - WIDTH / HEIGHT) > 0.01) wrong.push(`picture ${round(picture)}`);
+        const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= screen.width + 0.5 && b.bottom <= screen.height + 0.5;
+        if (!inside(picture)) wrong.push(`picture off the screen: ${round(picture)}`);
+        // Landscape: the picture the screen's height unless the margins are
+        // too narrow for the controls; portrait: the whole width, at the top.
+        if (landscape && picture.height < 0.7 * screen.height) wrong.push(`picture only ${round(picture)}`);
+        if (!landscape && (Math.abs(picture.width - screen.width) > 1 || picture.top > 1)) wrong.push(`picture ${round(picture)}, not across the top`);
+        for (const c of controls) {
+          if (!c.displayed) wrong.push(`${c.name} not shown`);
+          if (!inside(c.box)) wrong.push(`${c.name} off the screen: ${round(c.box)}`);
+          if (c.box.width < MIN_CONTROL || c.box.height < MIN_CONTROL) wrong.push(`${c.name} ${round(c.box)}`);
+          if (overlaps(c.box, picture)) wrong.push(`${c.name} over the picture: ${round(c.box)}`);
+          for (const other of controls) if (other !== c && overlaps(c.box, other.box)) wrong.push(`${c.name} over ${other.name}`);
+        }
+        for (const l of LANES) {
+          const c = controls.find((x) => x.name === l.letter);
+          if (!c) wrong.push(`no lane ${l.letter}`);
+          else if (c.colour !== l.colour) wrong.push(`lane ${l.letter} in ${c.colour}`);
+        }
+        // The lanes' letters are the buttons' accessible names.
+        const tree = await d.page.accessibility.snapshot();
+        const names = [];
+        const walk = (node) => {
+          if (node.role === 'button') names.push(node.name);
+          (node.children || []).forEach(walk);
+        };
+        walk(tree);
+        for (const l of LANES) if (!names.includes(l.letter)) wrong.push(`no button named ${l.letter} (${names.join(', ')})`);
+        if (wrong.length) fail([...new Set(wrong)].join('; '));
+        const lanes = controls.filter((c) => c.name.length === 1);
+        return `picture ${round(picture)}, lanes ${lanes.map((c) => round(c.box)).join(', ')}`;
+      } finally {
+        await d.close();
+      }
+    });
+  }
+
+  // A notch on the left and a home bar along the bottom, as on a phone held
+  // sideways: nothing of the page's lies under them.
+  await check('phone landscape with a notch and a home bar: the picture and the controls keep clear of them', async () => {
+    const insets = { left: 44, top: 0, right: 0, bottom: 20 };
+    const d = await devicePage(DEVICES['phone landscape'], null, insets);
+    try {
+      const { picture, controls, screen } = await layoutOf(d.page);
+      const under = [{ name: 'picture', box: picture }, ...controls].filter(({ box }) =>
+        box.left < insets.left - 0.5 || box.top < insets.top - 0.5 ||
+        box.right > screen.width - insets.right + 0.5 || box.bottom > screen.height - insets.bottom + 0.5);
+      if (under.length) fail(under.map((c) => `${c.name} ${round(c.box)}`).join('; '));
+      return `picture ${round(picture)}`;
+    } finally {
+      await d.close();
+    }
+  });
+
+  // --- A game on a phone held sideways -----------------------------------
+  const phone = await devicePage(DEVICES['phone landscape']);
+  const { page, fingers } = phone;
+  await recordKeys(page);
+
+  // One tap, one click: the browser's and SDL's own mouse events made up
+  // from a touch would switch it twice, back to where it was.
+  await check('a tap on "Проще" switches it once, and a second tap back', async () => {
+    const stored = () => page.evaluate(() => localStorage.getItem('zumbelo-settings') || '');
+    for (const want of ['easy = yes', 'easy = no']) {
+      await fingers.tap(await pagePoint(page, EASY));
+      await page.waitForFunction((w) => (localStorage.getItem('zumbelo-settings') || '').includes(w),
+                                 { timeout: 3000 }, want).catch(async () => fail(`stored: ${JSON.stringify(await stored())}`));
+    }
+  });
+
+  await check('a tap on "Играть" starts a game', async () => {
+    await fingers.tap(await pagePoint(page, PLAY));
+    await waitForState(page, 'Game', 15000);
+  });
+
+  // Far to her left, at her height: she cannot get there within the check.
+  const leftOfZindi = async () => {
+    const z = await zindi(page);
+    return pagePoint(page, { x: Math.max(5, z.x - 400), y: z.y + 40 });
+  };
+
+  await check('a finger held left of Zindi makes her walk left; she stops when it lifts', async () => {
+    const start = await zindi(page);
+    await fingers.press(1, await leftOfZindi());
+    await sleep(700);
+    const walked = await zindi(page);
+    await fingers.lift(1);
+    const lifted = await zindi(page);
+    await sleep(600);
+    const after = await zindi(page);
+    if (!(walked.x < start.x - 30)) fail(`x ${start.x} → ${walked.x} in 0.7 s with the finger down`);
+    if (after.x !== lifted.x || after.y !== lifted.y) fail(`still walking after the lift: ${lifted.x},${lifted.y} → ${after.x},${after.y}`);
+    return `x ${start.x.toFixed(0)} → ${walked.x.toFixed(0)}, then still`;
+  });
+
+  await check('with one finger steering, a second finger on lane A is judged and the first keeps steering', async () => {
+    await fingers.press(1, await leftOfZindi());
+    try {
+      await sleep(200);
+      const before = await zindi(page);
+      const moved = await watchScore(page, await probe(page, 'zumbelo_score'));
+      const laneA = await middleOf(page, lane('A'));
+      let score;
+      for (let round = 0; round < 12 && score === undefined; round++) {
+        await fingers.press(2, laneA);
+        await sleep(150);
+        await fingers.lift(2);
+        await sleep(250);
+        score = await moved();
+      }
+      if (score === undefined) fail('the score never moved');
+      const during = await zindi(page);
+      await sleep(300);
+      const after = await zindi(page);
+      if (!(during.x < before.x - 10 && after.x < during.x - 10)) {
+        fail(`x ${before.x} → ${during.x} → ${after.x}: the first finger stopped steering`);
+      }
+      return `score → ${score.toFixed(1)}, x ${before.x.toFixed(0)} → ${after.x.toFixed(0)}`;
+    } finally {
+      await fingers.lift(1);
+    }
+  });
+
+  await check('three fingers: one steers, one holds lane A, a third plays lane S', async () => {
+    await keysSeen(page);
+    await fingers.press(1, await leftOfZindi());
+    try {
+      await fingers.press(2, await middleOf(page, lane('A')));
+      await sleep(100);
+      const x0 = (await zindi(page)).x;
+      await fingers.press(3, await middleOf(page, lane('S')));
+      await sleep(150);
+      const both = await probe(page, 'zumbelo_lane_keys_held');
+      await fingers.lift(3);
+      await sleep(100);
+      const held = await probe(page, 'zumbelo_lane_keys_held');
+      const x1 = (await zindi(page)).x;
+      await fingers.lift(2);
+      await sleep(100);
+      const none = await probe(page, 'zumbelo_lane_keys_held');
+      const keys = await keysSeen(page);
+      const want = ['down KeyA', 'down KeyS', 'up KeyS', 'up KeyA'];
+      if (both !== 3 || held !== 1 || none !== 0) fail(`lanes held: ${both}, then ${held}, then ${none}`);
+      if (keys.join() !== want.join()) fail(`key events: ${keys.join(', ')}`);
+      if (!(x1 < x0 - 10)) fail(`x ${x0} → ${x1}: she stopped walking`);
+    } finally {
+      await fingers.lift(1);
+    }
+  });
+
+  await check('a finger sliding from lane A onto lane S releases A and presses S', async () => {
+    await keysSeen(page);
+    const a = await middleOf(page, lane('A'));
+    const s = await middleOf(page, lane('S'));
+    await fingers.press(1, a);
+    await sleep(100);
+    const onA = await probe(page, 'zumbelo_lane_keys_held');
+    for (let step = 1; step <= 5; step++) {
+      await fingers.move(1, { x: a.x + (s.x - a.x) * step / 5, y: a.y + (s.y - a.y) * step / 5 });
+      await sleep(30);
+    }
+    await sleep(100);
+    const onS = await probe(page, 'zumbelo_lane_keys_held');
+    await fingers.lift(1);
+    await sleep(100);
+    const keys = await keysSeen(page);
+    const want = ['down KeyA', 'up KeyA', 'down KeyS', 'up KeyS'];
+    if (onA !== 1 || onS !== 2) fail(`lanes held: ${onA} on A, ${onS} on S`);
+    if (keys.join() !== want.join()) fail(`key events: ${keys.join(', ')}`);
+  });
+
+  await check('a tap on the give-up control does nothing; held, it ends the game on the lose screen', async () => {
+    const button = await middleOf(page, '#give-up');
+    await fingers.tap(button, 100);
+    await sleep(1200);
+    const state = await probe(page, 'zumbelo_game_state', 'string');
+    const curtain = await probe(page, 'zumbelo_curtain_at_rest');
+    if (state !== 'Game' || curtain !== 1) fail(`a tap ends the game: ${state}, curtain at rest ${curtain}`);
+    await fingers.press(1, button);
+    await sleep(1300);
+    await fingers.lift(1);
+    await waitForState(page, 'Lose', 15000);
+  });
+
+  await check('the give-up control shows only during a game', async () => {
+    const visible = () => page.$eval('#give-up', (e) => getComputedStyle(e).visibility);
+    if (await visible() !== 'hidden') fail(`on the lose screen: ${await visible()}`);
+  });
+
+  await check('a tap on the lose screen goes back to the menu', async () => {
+    await fingers.tap(await pagePoint(page, { x: WIDTH / 2, y: HEIGHT / 2 }));
+    await waitForState(page, 'Menu', 15000);
+  });
+
+  // Drags and pinches on the margin, the picture and the lanes; a double
+  // tap on the margin.
+  await check('nothing scrolls or zooms', async () => {
+    const view = () => page.evaluate(() => ({
+      scroll: [scrollX, scrollY], scale: visualViewport.scale,
+      offset: [visualViewport.offsetLeft, visualViewport.offsetTop],
+    }));
+    const picture = await pagePoint(page, { x: 500, y: 700 });
+    const margin = { x: 60, y: 200 };
+    const laneD = await middleOf(page, lane('D'));
+    const moved = [];
+    for (const [where, p] of [['margin', margin], ['picture', picture], ['lanes', laneD]]) {
+      await fingers.press(1, p);
+      for (let i = 1; i <= 6; i++) await fingers.move(1, { x: p.x - 8 * i, y: p.y - 30 * i });
+      await fingers.lift(1);
+      await fingers.press(1, { x: p.x - 10, y: p.y });
+      await fingers.press(2, { x: p.x + 10, y: p.y });
+      for (let i = 1; i <= 6; i++) {
+        await fingers.move(1, { x: p.x - 10 - 15 * i, y: p.y - 5 * i });
+        await fingers.move(2, { x: p.x + 10 + 15 * i, y: p.y + 5 * i });
+      }
+      await fingers.lift(2);
+      await fingers.lift(1);
+      await sleep(300);
+      const v = await view();
+      if (v.scroll.some(Boolean) || v.scale !== 1 || v.offset.some(Boolean)) moved.push(`${where}: ${JSON.stringify(v)}`);
+    }
+    await fingers.tap(margin, 40);
+    await sleep(60);
+    await fingers.tap(margin, 40);
+    await sleep(500);
+    const v = await view();
+    if (v.scale !== 1) moved.push(`double tap: ${JSON.stringify(v)}`);
+    if (moved.length) fail(moved.join('; '));
+  });
+
+  await check('the phone\'s page logged no error', async () => {
+    if (phone.errors.length) fail(phone.errors.join(' | '));
+  });
+  await phone.close();
+
+  // --- The first touch ----------------------------------------------------
+  await check('a page that showed no touch controls shows them at its first touch', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const desk = await context.newPage();
+      await desk.setViewport({ width: 1400, height: 800 });
+      await desk.goto(url, { waitUntil: 'load' });
+      await waitForState(desk, 'Menu', 60000);
+      const shown = () => desk.$eval('#lanes', (e) => e.getClientRects().length > 0);
+      if (await shown()) fail('shown before any touch');
+      const cdp = await desk.createCDPSession();
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      await new Fingers(cdp).tap({ x: 40, y: 400 });
+      await desk.waitForFunction(() => document.getElementById('lanes').getClientRects().length > 0,
+                                 { timeout: 3000 }).catch(() => fail('not shown after a touch'));
+    } finally {
+      await context.close();
+    }
+  });
+
+  // --- Awake ----------------------------------------------------------------
+  // The browser's wake lock and the tab's visibility, stood in for: the
+  // headless browser has no screen to keep on.
+  await check('the screen is kept awake while the game runs, and again when the tab comes back', async () => {
+    const d = await devicePage(DEVICES['phone landscape'], () => {
+      window.testLocks = [];
+      let visibility = 'visible';
+      Object.defineProperty(Document.prototype, 'visibilityState', { get: () => visibility, configurable: true });
+      Object.defineProperty(Document.prototype, 'hidden', { get: () => visibility === 'hidden', configurable: true });
+      Object.defineProperty(Navigator.prototype, 'wakeLock', {
+        configurable: true,
+        get: () => ({
+          request: async (type) => {
+            const lock = new EventTarget();
+            lock.type = type;
+            lock.released = false;
+            window.testLocks.push(lock);
+            return lock;
+          },
+        }),
+      });
+      // What the browser does as a tab is hidden and shown again.
+      window.testVisibility = (state) => {
+        visibility = state;
+        if (state === 'hidden') {
+          for (const lock of window.testLocks.filter((l) => !l.released)) {
+            lock.released = true;
+            lock.dispatchEvent(new Event('release'));
+          }
+        }
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+    });
+    try {
+      const held = () => d.page.evaluate(() => window.testLocks.map((l) => `${l.type}${l.released ? ' released' : ''}`));
+      await d.page.waitForFunction(() => window.testLocks.length > 0, { timeout: 3000 })
+        .catch(async () => fail(`no wake lock while running: ${await held()}`));
+      await d.page.evaluate(() => window.testVisibility('hidden'));
+      await d.page.evaluate(() => window.testVisibility('visible'));
+      await d.page.waitForFunction(() => window.testLocks.length === 2, { timeout: 3000 }).catch(() => {});
+      const locks = await held();
+      if (locks.join() !== 'screen released,screen') fail(`locks: ${locks.join(', ')}`);
+    } finally {
+      await d.close();
+    }
+  });
+} catch (error) {
+  checks.notOk('the run', error.stack || String(error));
+} finally {
+  await chromium.close();
+}
+
+checks.finish('web, touch');

@@ -1,0 +1,268 @@
+// The game's page: loads the game's files, checks them, shows progress and
+// errors, hands the browser's keys to the game or the browser, and keeps the
+// page awake, full screen and available offline. The touch controls are in
+// touch.js.
+(function () {
+  'use strict';
+  var stage = document.getElementById('stage');
+  var canvas = document.getElementById('canvas');
+  var overlay = document.getElementById('overlay');
+  var statusLine = document.getElementById('status');
+  var barFill = document.querySelector('#bar div');
+  var fullscreen = document.getElementById('fullscreen');
+  var started = false, failed = false;
+
+  // Shows what went wrong instead of leaving a black page; the first cause
+  // wins. `lines` may hold code to show as such ([text, true]).
+  function fail(detail, lines) {
+    if (failed) return;
+    failed = true;
+    var error = document.getElementById('error');
+    error.textContent = (started
+      ? 'Игра остановилась из-за ошибки / The game stopped because of an error'
+      : 'Не удалось загрузить игру / The game could not be loaded') + ':\n' + detail;
+    (lines || []).forEach(function (line) {
+      var part = document.createElement(line[1] ? 'code' : 'span');
+      part.textContent = line[0];
+      error.appendChild(part);
+    });
+    error.hidden = false;
+    statusLine.hidden = true;
+    document.getElementById('bar').hidden = true;
+    fullscreen.hidden = true;
+    overlay.hidden = false;
+  }
+
+  // A file opened from disk cannot fetch its neighbours: say how to serve it.
+  if (location.protocol === 'file:') {
+    fail('эту страницу нужно открыть через веб-сервер, а не с диска / this page must be ' +
+         'served by a web server, not opened from disk. In the folder above build-web:\n', [
+      ['python3 -m http.server --bind 127.0.0.1 -d build-web', true],
+      ['\nthen open http://localhost:8000/', false]]);
+    return;
+  }
+  if (typeof WebAssembly !== 'object') {
+    fail('этот браузер не поддерживает WebAssembly / this browser does not support WebAssembly');
+    return;
+  }
+
+  // What scripts/web_pack.sh wrote for this build: its name, which every
+  // file's address carries (so that the service worker and the browser's
+  // cache never hand one build's page another build's files), and the
+  // sizes of the game's files.
+  var build = JSON.parse(document.getElementById('build').textContent);
+  function address(name) {
+    return name + '?v=' + build.id;
+  }
+
+  // Progress counts the bytes of the code and the data together, so it
+  // reaches 100 % only once both are in.
+  var received = {};
+  function showProgress() {
+    var done = 0, total = 0;
+    for (var name in build.sizes) {
+      done += received[name] || 0;
+      total += build.sizes[name];
+    }
+    var percent = Math.min(100, Math.floor(done * 100 / total));
+    statusLine.textContent = percent < 100 ? 'Загрузка… / Loading… ' + percent + '%'
+                                           : 'Запуск… / Starting…';
+    barFill.style.width = percent + '%';
+  }
+
+  // One of the game's files as a response whose body is counted as it comes
+  // and checked against the size this build wrote down: a file cut short
+  // (or another build's) fails here instead of starting a game that draws
+  // from half a font.
+  var shortOf = {};  // what went wrong with a file's size, by name
+  function download(name, type) {
+    var expected = build.sizes[name];
+    return fetch(address(name), { credentials: 'same-origin' }).then(function (response) {
+      // The service worker's answer when a newer build has replaced this
+      // page's files: the page loads again, as the newer build.
+      if (response.status === 409) {
+        location.reload();
+        return new Promise(function () {});
+      }
+      if (!response.ok) throw new Error('HTTP ' + response.status + ' ' + response.statusText);
+      var reader = response.body.getReader();
+      received[name] = 0;
+      var body = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (part) {
+            if (!part.done) {
+              received[name] += part.value.byteLength;
+              showProgress();
+              controller.enqueue(part.value);
+            } else if (received[name] === expected) {
+              controller.close();
+            } else {
+              shortOf[name] = name + ': ' + received[name] + ' bytes came of the ' + expected +
+                              ' this build holds (cut short, or of another build)';
+              controller.error(new Error(shortOf[name]));
+            }
+          });
+        }
+      });
+      return new Response(body, { headers: { 'Content-Type': type } });
+    });
+  }
+  function downloadFailed(name) {
+    return function (error) {
+      fail(shortOf[name] || (error && error.message ? name + ': ' + error.message : name + ': ' + String(error)));
+      throw error;
+    };
+  }
+
+  // The code compiles as it comes; the game instantiates it when its script
+  // asks (Module.instantiateWasm).
+  var code = download('zumbelo.wasm', 'application/wasm').then(function (response) {
+    return WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(response)
+      : response.arrayBuffer().then(WebAssembly.compile);
+  }).catch(downloadFailed('zumbelo.wasm'));
+  // The data package is handed to the game's script when it runs
+  // (Module.getPreloadedPackage), so the script waits for it; the browser
+  // fetches the script meanwhile.
+  var data = download('zumbelo.data', 'application/octet-stream').then(function (response) {
+    return response.arrayBuffer();
+  }).catch(downloadFailed('zumbelo.data'));
+  var preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'script';
+  preload.href = address('zumbelo.js');
+  document.head.appendChild(preload);
+  showProgress();
+
+  var Module = window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.error(text); },
+    locateFile: function (name) { return address(name); },
+    instantiateWasm: function (imports, receive) {
+      code.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (error) {
+        fail('zumbelo.wasm: ' + (error && error.message ? error.message : String(error)));
+      });
+      return {};
+    },
+    // The runtime clears the status once main() has started.
+    setStatus: function (text) {
+      if (failed || text !== '') return;
+      started = true;
+      overlay.hidden = true;
+      document.body.classList.add('running');
+      keepAwake();
+      keepForOffline();
+    },
+    onAbort: function (what) { fail(String(what)); }
+  };
+
+  data.then(function (bytes) {
+    var kept = bytes;
+    Module.getPreloadedPackage = function () {
+      var handed = kept;
+      kept = null;
+      return handed;
+    };
+    var script = document.createElement('script');
+    script.src = address('zumbelo.js');
+    script.onerror = function () { fail('zumbelo.js: download failed'); };
+    document.body.appendChild(script);
+  }, function () {});
+
+  // The sound's context, made at the rate of the game's sounds and mixer, so
+  // that the game does not resample each sound as it loads it (the browser
+  // converts to the device's rate as it plays). Made once the game's
+  // downloads have begun, rather than when the game opens its audio: the
+  // first time, the browser's audio service can hold the page for a good
+  // part of a second while it starts. Without it SDL makes one of its own.
+  var GAME_SAMPLE_RATE = 44100;
+  try {
+    var AudioContextType = window.AudioContext || window.webkitAudioContext;
+    if (AudioContextType) {
+      Module.SDL2 = { audioContext: new AudioContextType({ sampleRate: GAME_SAMPLE_RATE }) };
+    }
+  } catch (e) {
+    delete Module.SDL2;
+  }
+
+  window.onerror = function (message) { fail(String(message)); };
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+    fail('WebGL context lost');
+  });
+  // No long-press or right-click menu anywhere on the page.
+  document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  // Safari's pinch, which touch-action does not stop there.
+  document.addEventListener('gesturestart', function (event) { event.preventDefault(); });
+
+  // The game's keys never reach the browser, nor do the keys that would
+  // scroll the page. Every other key press, and any with Ctrl, Alt or Meta
+  // held, is the browser's (F5, F11, Ctrl+R, zoom...): it is kept from the
+  // game, whose library would cancel it. Releases always reach the game, so
+  // that no key stays held there.
+  var gameKeys = ['KeyA', 'KeyS', 'KeyD', 'Escape'];
+  var scrollKeys = ['Space', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
+  window.addEventListener('keydown', function (event) {
+    var plain = !event.ctrlKey && !event.metaKey && !event.altKey;
+    var game = plain && gameKeys.indexOf(event.code) >= 0;
+    if (game || (plain && scrollKeys.indexOf(event.code) >= 0)) event.preventDefault();
+    if (!game) event.stopPropagation();
+  }, true);
+
+  // Browsers keep audio suspended until the player presses something (a
+  // touch counts as it ends). The context is Module.SDL2.audioContext: the
+  // page's own, or SDL's once the game opens audio. The event goes on to
+  // the game as well.
+  function resumeAudio() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['mousedown', 'touchend', 'pointerup', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, true);
+  });
+
+  // Fullscreen where the page may have it: not in a frame that was not
+  // given the right, nor in a browser without it.
+  var requestFullscreen = stage.requestFullscreen || stage.webkitRequestFullscreen;
+  if (!requestFullscreen || !(document.fullscreenEnabled || document.webkitFullscreenEnabled)) {
+    fullscreen.hidden = true;
+  }
+  fullscreen.addEventListener('click', function () {
+    fullscreen.blur();  // so that Space goes to the game, not to this button
+    var request = requestFullscreen.call(stage);
+    if (request && request.catch) request.catch(function () {});
+  });
+
+  // The screen stays on while the game runs, where the browser offers a
+  // wake lock; the browser lets it go when the tab is hidden, so it is
+  // taken again when the tab comes back.
+  var wakeLock = null;
+  function keepAwake() {
+    if (!started || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    wakeLock = navigator.wakeLock.request('screen').then(function (lock) {
+      lock.addEventListener('release', function () { wakeLock = null; });
+      return lock;
+    }, function () {
+      wakeLock = null;
+    });
+  }
+  document.addEventListener('visibilitychange', keepAwake);
+
+  // The service worker keeps this build's files for the next start, offline
+  // too; registered once the game runs, so that its copy does not compete
+  // with the game's own download. A worker already there looks for a newer
+  // build now, which then takes over from the next start on.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      if (registration.active) return registration.update();
+    }).catch(function (error) {
+      console.warn('zumbelo: no offline copy: ' + error);
+    });
+  }
+})();
