@@ -14,6 +14,7 @@ declare -A may=(
   [shell]="base notefall world ui shell"
   [desktop]="base notefall world ui shell desktop"
   [web]="base notefall world ui shell web"
+  [windows]="base notefall world ui shell desktop windows"
   # Beside the game: the scripted players that the tests and the screenshots
   # share, the screenshots' driver and the benchmark.
   [players]="base notefall world players"
