@@ -140,7 +140,7 @@ sleep 3
 running "after a click on Играть"
 import -window "$wid" "$work/game.png"
 convert "$work/game.png" -crop 700x180+0+610 +repage "$work/game-shot.png"
-convert "$game/images/background.jpg" -crop 700x180+0+610 +repage "$work/game-want.png"
+convert "$linux_dir/images/background.jpg" -crop 700x180+0+610 +repage "$work/game-want.png"
 diff=$({ compare -metric RMSE "$work/game-shot.png" "$work/game-want.png" null: 2>&1 || true; } |
          sed -E 's/.*\((.*)\).*/\1/')
 if awk -v e="$diff" 'BEGIN { exit !(e < 0.03) }'; then
