@@ -102,7 +102,7 @@ base::RWopsPtr open_checked_file(const std::string& path) {
         std::string reason = last_error_text();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             reason +=
-                " (the game reads images\\, sounds\\ and fonts\\ from the folder of "
+                " (the game reads its images, sounds and fonts folders from beside "
                 "zumbelo.exe: unpack the whole Zumbelo folder)";
         refuse(path, reason);
     }
