@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-bash "$root/scripts/deps.sh" "${WINDOWS_PACKAGES[@]}" xvfb xdotool imagemagick unzip
+bash "$root/scripts/deps.sh" "${WINDOWS_PACKAGES[@]}" xvfb x11-utils xdotool imagemagick unzip
 zip=$(realpath "${1:-$root/build-windows/zumbelo-windows.zip}")
 linux_dir=$(realpath "${2:-$root/build}")
 [[ -f $zip ]] || { echo "not ok - $zip is missing (bash scripts/windows.sh)"; exit 1; }
@@ -77,7 +77,10 @@ reference=$work/linux/SDL_window1-00000001.bmp
 # A screen where the 1000 x 800 window fits whole; Wine with a prefix of its
 # own, and neither its .NET nor its browser engine (which it would offer to
 # download).
-display=:$((100 + RANDOM % 400))
+# A display number no other X server holds (others test on this machine too).
+n=$((100 + RANDOM % 400))
+while [[ -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+display=:$n
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
