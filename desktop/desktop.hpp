@@ -1,6 +1,12 @@
 // The desktop edge: the process, the media layer, the window, the audio
 // device, the pacing of frames and the event queue. The only room that talks
 // to the operating system; the game below sees a frame step and events.
+//
+// Its window, sound, presenting and frame loop (loop.cpp, program.cpp,
+// window_place.cpp) are SDL alone and are shared with the Windows edge;
+// what talks to the system itself (game_files.cpp, settings_file.cpp,
+// main.cpp) is POSIX here and has its Windows counterparts in windows/.
+// This header names no type of either system.
 #pragma once
 
 #include <chrono>
@@ -143,9 +149,11 @@ private:
 
 // The program: start-up, the frame loop until a quit request (or frame_limit
 // frames, when positive), shut-down. Returns the exit status; a failure
-// prints its line last on stderr and returns 1.
+// prints its line last on stderr, tells it to say_failure when given (where
+// the player has no terminal) and returns 1.
 // step_done also hears "first frame" once the first frame is presented.
-int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr);
+int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr,
+                const std::function<void(const std::string&)>& say_failure = nullptr);
 
 // Keeps the shown window whole on its display's usable area, the window
 // manager's borders included (waiting briefly for it to say how wide they

@@ -1,5 +1,7 @@
 // Game files on a desktop: opened once with the system's calls, checked, and
-// handed to the decoders as a stream over the same descriptor.
+// handed to the decoders as a stream over the same descriptor. With
+// settings_file.cpp and main.cpp, the desktop's POSIX part; Windows has its
+// own (windows/).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +50,15 @@ base::RWopsPtr open_checked_file(const std::string& path) {
         refuse(path, SDL_GetError());
     }
     return stream;
+}
+
+void guard_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor, which is fd itself.
+            const int null_fd = open("/dev/null", O_RDWR);
+            if (null_fd >= 0 && null_fd != fd) close(null_fd);
+        }
 }
 
 }  // namespace desktop

@@ -1,9 +1,6 @@
 // The desktop's hooks for the start-up, presenting and the sound output.
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,15 +63,6 @@ void open_audio() {
 }
 
 }  // namespace
-
-void guard_standard_descriptors() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // The lowest free descriptor, which is fd itself.
-            const int null_fd = open("/dev/null", O_RDWR);
-            if (null_fd >= 0 && null_fd != fd) close(null_fd);
-        }
-}
 
 int audio_buffer_frames() {
     const char* asked = std::getenv("ZUMBELO_AUDIO_BUFFER");
@@ -269,7 +257,8 @@ void Program::present_scaled() {
         SDL_UpdateWindowSurfaceRects(window_, &shell::view, 1);
 }
 
-int run_program(int frame_limit, const shell::StepDone& step_done) {
+int run_program(int frame_limit, const shell::StepDone& step_done,
+                const std::function<void(const std::string&)>& say_failure) {
     try {
         Program program(step_done);
         shell::running = true;
@@ -291,6 +280,7 @@ int run_program(int frame_limit, const shell::StepDone& step_done) {
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo: %s\n", error.what());
+        if (say_failure) say_failure(error.what());
     }
     return 1;
 }

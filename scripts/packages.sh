@@ -11,9 +11,9 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejav
 # Chromium (driven from the machine's Node.js).
 WEB_PACKAGES=(emscripten dpkg-dev zip chromium)
 # The Windows build and its tests: the MinGW-w64 cross compiler (its POSIX
-# thread model, for std::thread; windres comes with it), Wine to run the
-# result, the zip; the libraries' check encodes an Ogg and renders a Cyrillic
-# font.
+# thread model, for std::thread; windres comes with it), ImageMagick for the
+# .exe's icon, Wine to run the result, the zip; the libraries' check encodes
+# an Ogg and renders a Cyrillic font.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake make pkg-config xz-utils zip wine
-                  vorbis-tools fonts-dejavu-core)
+                  imagemagick vorbis-tools fonts-dejavu-core)
 BENCH_PACKAGES=(python3 pulseaudio pulseaudio-utils xvfb libx11-6 libxtst6)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with warnings as errors and runs every
 # test headless through ctest; builds the game for the browser and plays it
-# in headless Chromium; checks the staged install and the Debian package; then the soak and the fault tests again in a build with
+# in headless Chromium; builds the Windows zip and plays it under Wine; checks the staged install and the Debian package; then the soak and the fault tests again in a build with
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, and the
 # start-up failure tests with ThreadSanitizer, where any report fails the run.
 set -euo pipefail
@@ -16,6 +16,11 @@ ctest --test-dir build-test --output-on-failure
 # The browser build, played in Debian's Chromium from a server on 127.0.0.1.
 bash scripts/web.sh
 bash tests/web_check.sh build-web build-test
+
+# The Windows build, played under Wine on a virtual display against the
+# Linux build's first frame.
+bash scripts/windows.sh
+bash tests/windows_check.sh build-windows/zumbelo-windows.zip build-test
 
 # The installed game: a staged install of build-test, then the .deb that
 # scripts/install.sh installs, built in build-deb.

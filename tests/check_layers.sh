@@ -14,6 +14,7 @@ declare -A may=(
   [shell]="base notefall world ui shell"
   [desktop]="base notefall world ui shell desktop"
   [web]="base notefall world ui shell web"
+  [windows]="base notefall world ui shell desktop windows"
   # Beside the game: the scripted players that the tests and the screenshots
   # share, the screenshots' driver and the benchmark.
   [players]="base notefall world players"
@@ -39,4 +40,22 @@ for room in "${!may[@]}"; do
     fi
   done < <(find "$room" \( -name '*.cpp' -o -name '*.hpp' \) -exec grep -H '#include "' {} + || true)
 done
+
+# The desktop's files that the Windows build compiles too (cmake/windows.cmake)
+# and the desktop headers windows/ includes are SDL and C++ alone: no POSIX
+# header.
+shared=(desktop/loop.cpp desktop/program.cpp desktop/window_place.cpp desktop/desktop.hpp
+        desktop/settings_file.hpp)
+posix='#include <(unistd|fcntl|dirent|pwd|signal|poll|termios|sys/)'
+if grep -HE "$posix" "${shared[@]}"; then
+  echo "the desktop's files shared with Windows include POSIX headers"
+  bad=1
+fi
+while IFS= read -r line; do
+  included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
+  if [[ $included == desktop/* ]] && ! grep -qxF "$included" < <(printf '%s\n' "${shared[@]}"); then
+    echo "${line%%:*} includes $included: windows may take only the desktop's shared files"
+    bad=1
+  fi
+done < <(grep -H '#include "' windows/*.cpp windows/*.hpp || true)
 exit "$bad"
