@@ -85,6 +85,10 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset WAYLAND_DISPLAY
+# A real window on this display: the test command runs with SDL's dummy
+# video driver, which the game under Wine would take too. No sound here.
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
 for ((i = 0; i < 50; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wineboot --init >"$work/wineboot.log" 2>&1 || { echo "not ok - wineboot:"; cat "$work/wineboot.log"; exit 1; }
 # %APPDATA% in Wine's prefix.
