@@ -113,7 +113,6 @@ int audio_buffer_frames();
 class Program {
 public:
     explicit Program(const shell::StepDone& step_done = nullptr);
-    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     // Shows base::screen in the window. At the frame's size it is the
@@ -163,8 +162,8 @@ void keep_window_on_screen(SDL_Window* window);
 // A game file opened once with the system's calls, without blocking (a FIFO
 // in a file's place cannot hang the game), checked through its descriptor
 // and handed on as a stream over that descriptor: a file swapped in after
-// the check is never read. Throws GameFileError. Program installs it as
-// base::open_game_file.
+// the check is never read. Throws GameFileError. The desktop's edge hands it
+// to the start-up, which installs it as base::open_game_file.
 base::RWopsPtr open_checked_file(const std::string& path);
 
 // Makes sure descriptors 0, 1 and 2 are open (on /dev/null when closed), so

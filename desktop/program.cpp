@@ -167,11 +167,6 @@ void Program::set_fullscreen(bool on) {
                      SDL_GetError());
 }
 
-Program::~Program() {
-    // The keeper's store calls back into this program.
-    shell::init_settings();
-}
-
 void Program::handle(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {
         const SDL_Keysym key = event.key.keysym;

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/assets.hpp"
 #include "base/pixels.hpp"
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
@@ -22,8 +21,6 @@ namespace web {
 
 namespace {
 
-// The player's choices live in the page's local storage, in the settings
-// file's text; a browser that refuses storage simply keeps nothing.
 EM_JS(char*, stored_choices, (), {
     var text = null;
     try {
@@ -53,6 +50,7 @@ EM_JS(double, seed_in_address, (), {
     var n = seed ? Number(seed) : NaN;
     return Number.isInteger(n) && n >= 0 && n <= 4294967295 ? n : -1;
 });
+
 // The browser mixes on the page's own thread, between frames: a larger
 // buffer than the desktop's keeps a busy frame from starving it.
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
@@ -167,9 +165,9 @@ double last_step_cost_ms() {
 
 void run() {
     try {
-        // Lives as long as the page: closing the tab ends the game.
         // Before the media layer starts: fingers come as fingers, not as a mouse.
         take_fingers_as_they_are();
+        // Lives as long as the page: closing the tab ends the game.
         static shell::Startup startup(edge());
         // Creatures from a seeded source when the address gives a seed, so
         // the same games are played every time.
