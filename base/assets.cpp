@@ -191,75 +191,38 @@ std::vector<PictureToLoad> startup_pictures(const SDL_Surface* target) {
     return pictures;
 }
 
-// While the sound output is lost and the mixer closed, SDL_mixer still
-// counts its channels but has freed them: nothing may touch a channel then.
-bool mixer_open() {
-    return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
-}
+}  // namespace
 
-int to_mixer_volume(double v) {
-    return static_cast<int>(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME + 0.5);
+namespace {
+
+sound::Module& sound_module() {
+    sound::Module* module = sound::module();
+    if (!module) throw StartupError("no sound module to load sounds with");
+    return *module;
 }
 
 }  // namespace
 
-Sound::Sound(const std::string& path) {
-    chunk_ = Mix_LoadWAV_RW(base::open_game_file(path).release(), 1);
-    if (!chunk_) throw GameFileError("cannot load " + path + ": " + Mix_GetError());
-}
+Sound::Sound(const std::string& path) : id_(sound_module().load(path)) {}
 
 std::unique_ptr<Sound> Sound::copy_of(const Sound& same_file) {
-    const Mix_Chunk* from = same_file.chunk_;
-    // Allocated as SDL_mixer allocates a loaded chunk, so Mix_FreeChunk frees it.
-    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
-    auto* samples = static_cast<Uint8*>(SDL_malloc(from->alen ? from->alen : 1));
-    if (!chunk || !samples) {
-        SDL_free(chunk);
-        SDL_free(samples);
-        throw std::bad_alloc();
-    }
-    std::memcpy(samples, from->abuf, from->alen);
-    *chunk = *from;
-    chunk->abuf = samples;
-    chunk->allocated = 1;
-    std::unique_ptr<Sound> sound(new Sound());
-    sound->chunk_ = chunk;
-    return sound;
+    return std::unique_ptr<Sound>(new Sound(sound_module().copy(same_file.id_)));
 }
 
 Sound::~Sound() {
-    // Channels still playing this chunk must let go of it before it is freed.
-    int channels = mixer_open() ? Mix_AllocateChannels(-1) : 0;
-    for (int c = 0; c < channels; ++c)
-        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk_) Mix_HaltChannel(c);
-    Mix_FreeChunk(chunk_);
+    if (sound::Module* module = sound::module()) module->unload(id_);
 }
 
 void Sound::set_volume(double v) {
     volume_ = std::clamp(v, 0.0, 1.0);
 }
 
-int Sound::play() {
-    // The volume belongs to the channel of this instance, set before it starts,
-    // so later volume changes never reach instances already sounding.
-    if (!mixer_open()) return -1;
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) return -1;
-    Mix_Volume(channel, to_mixer_volume(volume_));
-    return Mix_PlayChannel(channel, chunk_, 0);
+void Sound::play() {
+    if (sound::Module* module = sound::module()) module->start(id_, volume_);
 }
 
 void Sound::fadeout(int ms) {
-    int channels = mixer_open() ? Mix_AllocateChannels(-1) : 0;
-    for (int c = 0; c < channels; ++c) {
-        if (!Mix_Playing(c) || Mix_GetChunk(c) != chunk_) continue;
-        // The mixer ignores a fade on a silent channel; such an instance would
-        // hold its channel for its whole length, so it ends when the fade would.
-        if (Mix_Volume(c, -1) == 0)
-            Mix_ExpireChannel(c, ms);
-        else
-            Mix_FadeOutChannel(c, ms);
-    }
+    if (sound::Module* module = sound::module()) module->fade_out(id_, ms);
 }
 
 SurfacePtr load_picture(const std::string& path, const SDL_Surface* target) {

@@ -2,8 +2,6 @@
 // rules for playing sounds at the program-wide volume.
 #pragma once
 
-#include <SDL_mixer.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,14 +9,18 @@
 #include <vector>
 
 #include "base/common.hpp"
+#include "base/sound.hpp"
 
 namespace assets {
 
-// A loaded sound effect. Its volume applies to the next instance started,
-// never to instances already sounding (each instance gets its own channel).
+// A sound of the catalogue, played through the platform's sound module
+// (base/sound.hpp). Its volume applies to the next instance started, never to
+// instances already sounding.
 class Sound {
 public:
-    explicit Sound(const std::string& path);  // throws GameFileError
+    // Loads through the module in use; throws GameFileError, or StartupError
+    // when there is no module.
+    explicit Sound(const std::string& path);
     // A sound of its own with the samples of `same_file`, which was loaded
     // from the very file: no second decoding.
     static std::unique_ptr<Sound> copy_of(const Sound& same_file);
@@ -28,16 +30,16 @@ public:
 
     void set_volume(double v);  // 0..1
     double get_volume() const { return volume_; }
-    // Starts one instance on a free channel; returns the channel or -1 when
-    // every channel is busy.
-    int play();
+    // Starts one instance at this sound's volume.
+    void play();
     // Fades every instance of this sound still sounding to silence over ms.
     void fadeout(int ms);
-    Mix_Chunk* chunk() const { return chunk_; }
+    // The module's number for it.
+    sound::SoundId id() const { return id_; }
 
 private:
-    Sound() = default;
-    Mix_Chunk* chunk_ = nullptr;
+    explicit Sound(sound::SoundId id) : id_(id) {}
+    sound::SoundId id_;
     double volume_ = 1.0;
 };
 

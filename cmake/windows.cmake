@@ -14,7 +14,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer SDL2_
 
 file(GLOB WINDOWS_SOURCES CONFIGURE_DEPENDS
   base/*.cpp notefall/*.cpp world/*.cpp ui/*.cpp shell/*.cpp windows/*.cpp)
-list(APPEND WINDOWS_SOURCES desktop/loop.cpp desktop/program.cpp desktop/window_place.cpp)
+list(APPEND WINDOWS_SOURCES desktop/loop.cpp desktop/mixer_sounds.cpp desktop/program.cpp
+  desktop/window_place.cpp)
 
 # Windows wants several sizes in one .ico; Explorer picks the one it shows.
 set(icon_pngs "")

@@ -13,10 +13,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/files.hpp"
+#include "base/sound.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
+
+struct Mix_Chunk;
 
 namespace desktop {
 
@@ -105,6 +109,31 @@ private:
 // Audio buffer in sample frames: 512, or ZUMBELO_AUDIO_BUFFER when that is
 // 256, 512 or 1024; anything else is refused with one line on stderr.
 int audio_buffer_frames();
+
+// The sounds mixed by SDL_mixer on its open output, as many at once as it
+// has channels; also the Windows edge's. While the output is lost (the mixer
+// closed) sounds start silently, never.
+class MixerSounds : public sound::Module {
+public:
+    MixerSounds() = default;
+    MixerSounds(const MixerSounds&) = delete;
+    MixerSounds& operator=(const MixerSounds&) = delete;
+    ~MixerSounds() override;
+
+    sound::SoundId load(const std::string& path) override;
+    sound::SoundId copy(sound::SoundId same_file) override;
+    void unload(sound::SoundId sound) override;
+    void start(sound::SoundId sound, double volume) override;
+    void fade_out(sound::SoundId sound, int ms) override;
+    void set_music_volume(double volume) override;
+    // The samples of a loaded sound, for whoever looks at the channels.
+    const Mix_Chunk* chunk(sound::SoundId sound) const;
+
+private:
+    Mix_Chunk* at(sound::SoundId sound) const;
+    sound::SoundId keep(Mix_Chunk* chunk);
+    std::vector<Mix_Chunk*> chunks_;  // by id; null once unloaded
+};
 
 // The desktop's program: the shared start-up handed what only the desktop
 // knows (its window, sound output, game files and settings file), and

@@ -46,11 +46,11 @@ bool open_mixer(std::string& reason) {
 }
 
 // The audio device, or else SDL's dummy driver, so the game plays on
-// silently on a machine without sound output.
-void open_audio() {
+// silently on a machine without sound output; the sounds mixed on it.
+std::unique_ptr<sound::Module> open_audio() {
     std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        if (open_mixer(reason)) return;
+        if (open_mixer(reason)) return std::make_unique<MixerSounds>();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         reason = SDL_GetError();
@@ -60,6 +60,7 @@ void open_audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw StartupError("cannot start even silent audio: " + sdl_reason());
     if (!open_mixer(reason)) throw StartupError("cannot start even silent audio: " + reason);
+    return std::make_unique<MixerSounds>();
 }
 
 }  // namespace

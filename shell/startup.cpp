@@ -94,8 +94,10 @@ Startup::Startup(const Edge& edge, const StepDone& step_done) : up_(edge) {
     if ((IMG_Init(img_flags) & img_flags) != img_flags)
         throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
     up_.img = true;
-    up_.edge.open_audio();
+    up_.sounds = up_.edge.open_audio();
     up_.audio = true;
+    if (!up_.sounds) throw StartupError("the platform edge opened no sound module");
+    sound::use(up_.sounds.get());
     // The music channel and `volume` at their start, 0.5.
     ui::set_volume(assets::volume);
     done("media layer");
@@ -117,6 +119,8 @@ Startup::Up::~Up() {
     // Before anything of the media layer is released.
     unload_game();
     if (window) edge.close_window();
+    sound::use(nullptr);
+    sounds.reset();
     if (audio) edge.close_audio();
     if (ttf) TTF_Quit();
     if (img) IMG_Quit();

@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 
 #include "base/common.hpp"
 #include "base/files.hpp"
+#include "base/sound.hpp"
 #include "shell/settings.hpp"
 
 namespace shell {
@@ -24,8 +26,9 @@ struct Edge {
     // descriptor); used from the icon on.
     base::GameFileOpener open_game_file = nullptr;
     // Opens the sound output once the media layer is up, or else silent
-    // playing; throws StartupError when not even that can be had.
-    std::function<void()> open_audio;
+    // playing, and gives the module the catalogue's sounds play through;
+    // throws StartupError when not even that can be had.
+    std::function<std::unique_ptr<sound::Module>()> open_audio;
     std::function<void()> close_audio;
     // Opens the window; the start-up then sets its title and icon. Throws
     // StartupError.
@@ -59,6 +62,7 @@ private:
     struct Up {
         Edge edge;
         bool sdl = false, ttf = false, img = false, audio = false;
+        std::unique_ptr<sound::Module> sounds;
         SDL_Window* window = nullptr;
         SurfacePtr icon;  // released last, after the decoding thread has stopped
         explicit Up(const Edge& e) : edge(e) {}

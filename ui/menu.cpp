@@ -1,12 +1,11 @@
 #include "ui/menu.hpp"
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "base/assets.hpp"
+#include "base/sound.hpp"
 #include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
 
@@ -110,7 +109,7 @@ void set_volume(double volume) {
     // Kept on whole tenths: summed steps of 0.1 drift, and five clicks down
     // would leave a hair above 0 instead of silence.
     assets::volume = std::clamp(std::round(volume * 10), 0.0, 10.0) / 10;
-    Mix_VolumeMusic(static_cast<int>(std::lround(assets::volume * MIX_MAX_VOLUME)));
+    if (sound::Module* module = sound::module()) module->set_music_volume(assets::volume);
 }
 
 void set_easy_mode(bool on) {

@@ -1,0 +1,115 @@
+// The sound module of the desktop and Windows: SDL_mixer's chunks and
+// channels, one channel per instance.
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "base/files.hpp"
+#include "desktop/desktop.hpp"
+
+namespace desktop {
+
+namespace {
+
+// While the sound output is lost and the mixer closed, SDL_mixer still
+// counts its channels but has freed them: nothing may touch a channel then.
+bool mixer_open() {
+    return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+int to_mixer_volume(double v) {
+    return static_cast<int>(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME + 0.5);
+}
+
+int open_channels() {
+    return mixer_open() ? Mix_AllocateChannels(-1) : 0;
+}
+
+}  // namespace
+
+MixerSounds::~MixerSounds() {
+    for (sound::SoundId id = 0; id < static_cast<sound::SoundId>(chunks_.size()); ++id)
+        if (chunks_[id]) unload(id);
+}
+
+sound::SoundId MixerSounds::keep(Mix_Chunk* chunk) {
+    chunks_.push_back(chunk);
+    return static_cast<sound::SoundId>(chunks_.size() - 1);
+}
+
+Mix_Chunk* MixerSounds::at(sound::SoundId sound) const {
+    if (sound < 0 || sound >= static_cast<sound::SoundId>(chunks_.size()) || !chunks_[sound])
+        throw std::out_of_range("no loaded sound " + std::to_string(sound));
+    return chunks_[sound];
+}
+
+const Mix_Chunk* MixerSounds::chunk(sound::SoundId sound) const {
+    return at(sound);
+}
+
+sound::SoundId MixerSounds::load(const std::string& path) {
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(base::open_game_file(path).release(), 1);
+    if (!chunk) throw GameFileError("cannot load " + path + ": " + Mix_GetError());
+    return keep(chunk);
+}
+
+sound::SoundId MixerSounds::copy(sound::SoundId same_file) {
+    const Mix_Chunk* from = at(same_file);
+    // Allocated as SDL_mixer allocates a loaded chunk, so Mix_FreeChunk frees it.
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    auto* samples = static_cast<Uint8*>(SDL_malloc(from->alen ? from->alen : 1));
+    if (!chunk || !samples) {
+        SDL_free(chunk);
+        SDL_free(samples);
+        throw std::bad_alloc();
+    }
+    std::memcpy(samples, from->abuf, from->alen);
+    *chunk = *from;
+    chunk->abuf = samples;
+    chunk->allocated = 1;
+    return keep(chunk);
+}
+
+void MixerSounds::unload(sound::SoundId sound) {
+    Mix_Chunk* chunk = at(sound);
+    // Channels still playing this chunk must let go of it before it is freed.
+    const int channels = open_channels();
+    for (int c = 0; c < channels; ++c)
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) Mix_HaltChannel(c);
+    Mix_FreeChunk(chunk);
+    chunks_[sound] = nullptr;
+}
+
+void MixerSounds::start(sound::SoundId sound, double volume) {
+    Mix_Chunk* chunk = at(sound);
+    // The volume belongs to the channel of this instance, set before it starts,
+    // so later volume changes never reach instances already sounding.
+    if (!mixer_open()) return;
+    const int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) return;
+    Mix_Volume(channel, to_mixer_volume(volume));
+    Mix_PlayChannel(channel, chunk, 0);
+}
+
+void MixerSounds::fade_out(sound::SoundId sound, int ms) {
+    Mix_Chunk* chunk = at(sound);
+    const int channels = open_channels();
+    for (int c = 0; c < channels; ++c) {
+        if (!Mix_Playing(c) || Mix_GetChunk(c) != chunk) continue;
+        // The mixer ignores a fade on a silent channel; such an instance would
+        // hold its channel for its whole length, so it ends when the fade would.
+        if (Mix_Volume(c, -1) == 0)
+            Mix_ExpireChannel(c, ms);
+        else
+            Mix_FadeOutChannel(c, ms);
+    }
+}
+
+void MixerSounds::set_music_volume(double volume) {
+    Mix_VolumeMusic(to_mixer_volume(volume));
+}
+
+}  // namespace desktop
