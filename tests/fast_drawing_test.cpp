@@ -356,14 +356,17 @@ private:
 class FastDrawingCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        mixer = std::make_unique<test_support::Mixer>();
+        ASSERT_TRUE(mixer->ok());
     }
     void TearDown() override {
         assets::unload_catalogue();
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+        mixer.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    const Mix_Chunk* chunk(const assets::Sound& sound) { return mixer->sounds().chunk(sound.id()); }
+    std::unique_ptr<test_support::Mixer> mixer;
 };
 
 std::vector<std::string> aura_files() {
@@ -533,14 +536,14 @@ TEST_F(FastDrawingCatalogueTest, TheButtonSoundsAreCopiesOfTheirNotes) {
     for (const auto& [sound, path] : cases) {
         SCOPED_TRACE(path);
         assets::Sound loaded(path);
-        const Mix_Chunk* a = sound->chunk();
-        const Mix_Chunk* b = loaded.chunk();
+        const Mix_Chunk* a = chunk(*sound);
+        const Mix_Chunk* b = chunk(loaded);
         ASSERT_EQ(a->alen, b->alen);
         EXPECT_TRUE(std::equal(a->abuf, a->abuf + a->alen, b->abuf));
         EXPECT_EQ(a->volume, b->volume);
     }
     // Each frees its own samples.
-    EXPECT_NE(assets::hover_sound->chunk()->abuf, assets::note_sound("e4").chunk()->abuf);
+    EXPECT_NE(chunk(*assets::hover_sound)->abuf, chunk(assets::note_sound("e4"))->abuf);
 }
 
 }  // namespace

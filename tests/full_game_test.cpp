@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/assets.hpp"
@@ -10,6 +11,7 @@
 #include "players/steering_player.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
+#include "test_support.hpp"
 #include "ui/menu.hpp"
 #include "world/aura.hpp"
 #include "world/swarm.hpp"
@@ -29,8 +31,9 @@ struct GameResult {
 class FullGameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        mixer = std::make_unique<test_support::Mixer>();
+        ASSERT_TRUE(mixer->ok());
         assets::load_catalogue(nullptr);
         world::build_aura();
     }
@@ -40,9 +43,10 @@ protected:
         world::vignette_push.reset();
         world::vignette_shrink.reset();
         assets::unload_catalogue();
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+        mixer.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    static inline std::unique_ptr<test_support::Mixer> mixer;
     void TearDown() override { shell::reset_program(); }
 
     static GameResult play(unsigned seed) {

@@ -39,8 +39,8 @@ std::unique_ptr<world::Zindi> standing_zindi() {
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+        mixer = std::make_unique<test_support::Mixer>();
+        ASSERT_TRUE(mixer->ok());
         std::string blip = write_blip();
         assets::hover_sound = std::make_unique<assets::Sound>(blip);
         assets::click_sound = std::make_unique<assets::Sound>(blip);
@@ -50,9 +50,10 @@ protected:
         world::zindi.reset();
         assets::hover_sound.reset();
         assets::click_sound.reset();
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mixer.reset();
     }
+
+    std::unique_ptr<test_support::Mixer> mixer;
 
     // Playing a blip sets the sound's volume to the program's, so a sound
     // still at this mark has not been played since forget_sounds().

@@ -316,8 +316,8 @@ TEST_F(ShellTest, OutcomeIsReadAtTheSwitchNotAtTheRequest) {
 
 // The win or lose sound starts at the switch, at the volume of that moment.
 TEST_F(ShellTest, TheOutcomeSoundPlaysAtTheSwitchAtTheCurrentVolume) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+    test_support::Mixer mixer;
+    ASSERT_TRUE(mixer.ok());
     const std::string jingle = test_support::write_wav("jingle", std::vector<Sint16>(64));
     const double unplayed = 0.123;  // a sound still at this volume was not started
     for (bool won : {true, false}) {
@@ -336,8 +336,6 @@ TEST_F(ShellTest, TheOutcomeSoundPlaysAtTheSwitchAtTheCurrentVolume) {
     }
     assets::win_sound.reset();
     assets::lose_sound.reset();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(ShellTest, EndingAGameTurnsAutoplayOffAndResetsTheEngine) {

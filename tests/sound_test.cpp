@@ -1,11 +1,12 @@
-// Note playback on the real mixer (dummy audio driver): fading order and
-// per-instance volume.
+// The desktop's sound module on the real mixer (dummy audio driver): fading
+// order, per-instance volume, silent sounds and a lost output.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ std::string write_tone(const std::string& name, double seconds = 1) {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+        mixer = std::make_unique<test_support::Mixer>();
+        ASSERT_TRUE(mixer->ok());
         std::string tone = write_tone("tone");
         assets::notes.clear();
         for (const char* name : {"pause", "d4", "e4"})
@@ -34,14 +35,15 @@ protected:
     }
     void TearDown() override {
         assets::notes.clear();
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mixer.reset();
     }
+
+    static inline std::unique_ptr<test_support::Mixer> mixer;
 
     // The channels on which a sound is sounding, and whether each fades.
     static std::vector<int> channels_of(const std::string& note) {
         std::vector<int> found;
-        Mix_Chunk* chunk = assets::note_sound(note).chunk();
+        const Mix_Chunk* chunk = mixer->sounds().chunk(assets::note_sound(note).id());
         for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
             if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) found.push_back(c);
         return found;

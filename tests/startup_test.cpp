@@ -33,10 +33,11 @@ public:
     shell::Edge edge() {
         shell::Edge e;
         e.open_game_file = open_file;
-        e.open_audio = [this] {
+        e.open_audio = [this]() -> std::unique_ptr<sound::Module> {
             calls.push_back("open_audio");
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-            ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+            EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+            EXPECT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+            return std::make_unique<desktop::MixerSounds>();
         };
         e.close_audio = [this] {
             calls.push_back("close_audio");

@@ -2,16 +2,21 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/assets.hpp"
 #include "base/common.hpp"
+#include "base/files.hpp"
+#include "base/sound.hpp"
 #include "desktop/desktop.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
@@ -95,6 +100,67 @@ inline std::string write_wav(const std::string& name, const std::vector<Sint16>&
     f.write(reinterpret_cast<const char*>(samples.data()), bytes);
     return path;
 }
+
+// The mixer opened on the dummy driver with the desktop's sound module in
+// use, for as long as it lives; sounds loaded meanwhile must go first.
+class Mixer {
+public:
+    explicit Mixer(int buffer_frames = 512) {
+        ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+              Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, buffer_frames) == 0;
+        EXPECT_TRUE(ok_) << Mix_GetError();
+        sound::use(&sounds_);
+    }
+    ~Mixer() {
+        sound::use(nullptr);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+    bool ok() const { return ok_; }
+    desktop::MixerSounds& sounds() { return sounds_; }
+
+private:
+    bool ok_ = false;
+    desktop::MixerSounds sounds_;
+};
+
+// A sound module that plays nothing and writes down what it is asked:
+// "load PATH", "copy ID", "start ID VOLUME", "fade ID MS", "music VOLUME".
+// Loading still opens the game file, so a missing one fails as it would.
+class RecordingSounds : public sound::Module {
+public:
+    std::vector<std::string> calls;
+
+    sound::SoundId load(const std::string& path) override {
+        base::open_game_file(path);
+        calls.push_back("load " + path);
+        return next_++;
+    }
+    sound::SoundId copy(sound::SoundId same_file) override {
+        calls.push_back("copy " + std::to_string(same_file));
+        return next_++;
+    }
+    void unload(sound::SoundId) override {}
+    void start(sound::SoundId sound, double volume) override {
+        calls.push_back("start " + std::to_string(sound) + " " + number(volume));
+    }
+    void fade_out(sound::SoundId sound, int ms) override {
+        calls.push_back("fade " + std::to_string(sound) + " " + std::to_string(ms));
+    }
+    void set_music_volume(double volume) override { calls.push_back("music " + number(volume)); }
+
+    // Shortest form: 0.5, 1, 0.
+    static std::string number(double v) {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    }
+
+private:
+    sound::SoundId next_ = 0;
+};
 
 // Every subsystem back to its start values, drawing into an off-screen frame
 // of the window's size. Tests run in the build folder, next to the assets.
