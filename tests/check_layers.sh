@@ -15,11 +15,11 @@ declare -A may=(
   [desktop]="base notefall world ui shell desktop"
   [web]="base notefall world ui shell web"
   [windows]="base notefall world ui shell desktop windows"
-  # Beside the game: the scripted players that the tests and the screenshots
-  # share, the screenshots' driver and the benchmark.
-  [players]="base notefall world players"
+  # Beside the game: the scripted players that the tests, the screenshots
+  # and the page's drivers share, the screenshots' driver and the benchmark.
+  [players]="base notefall world ui shell players"
   [screenshots]="base notefall world ui shell desktop players screenshots"
-  [bench]="base notefall world ui shell desktop bench"
+  [bench]="base notefall world ui shell desktop players bench"
   [tests]="base notefall world ui shell desktop players tests"
   [tools]="tools"
 )
