@@ -603,7 +603,8 @@ def main():
     with open(os.path.join(tmp, "presses.txt"), "w") as f:
         for target in targets:
             for run in target.runs:
-                f.writelines(f"{target.label}\t{down:.7f} {up:.7f}\n" for down, up in run["presses"])
+                f.writelines(f"{target.label}\t{down:.7f} {up:.7f}\n"
+                             for down, up in run["presses"])
     totals = [(t, summarise(t, samples, clock)) for t in targets]
     desktop = next((r for t, r in totals if not t.is_page and r["latencies"]), None)
     reference = statistics.median(desktop["latencies"]) if desktop else None
@@ -625,9 +626,9 @@ def main():
         dry = sum(r["underruns"].values()) / r["minutes"] if r["minutes"] else 0
         gaps = r["gaps"] / (r["note_seconds"] / 60) if r["note_seconds"] else 0
         print(f"| {target.label} | {len(lat)} | {figures} | {dry:.1f} | {versus} | {gaps:.1f} |")
-    print("underruns: a stream was empty when the sink wanted more (server's count), per minute")
-    print("of pressing; minus desktop: the page's median minus the desktop's; gaps: 0.5 ms of exact")
-    print("silence heard inside a sounding note")
+    print("underruns: a stream was empty when the sink wanted more (server's count), per")
+    print("minute of pressing; minus desktop: the page's median minus the desktop's; gaps:")
+    print("0.5 ms of exact silence heard inside a sounding note")
     for target, r in totals:
         print(f"  {target.label}{' ' + target.url if target.is_page else ''}: {r['presses']} "
               f"presses in {len(target.runs)} runs, {r['loud']} skipped over a sounding floor, "

@@ -4,7 +4,8 @@
 # and the browser's own floor (bench/web/floor: a plain oscillator started
 # from the key event, with the default context and with latencyHint 0).
 #
-#   bash bench/web/key_to_sound.sh [BUILD_WEB_DIR] [DESKTOP_BINARY] [LABEL=DIR[?QUERY] ...] [-- OPTIONS]
+#   bash bench/web/key_to_sound.sh [BUILD_WEB_DIR] [DESKTOP_BINARY] \
+#        [LABEL=DIR[?QUERY] ...] [-- OPTIONS]
 #
 # BUILD_WEB_DIR ("-" for none) is measured as "page"; each LABEL=DIR adds a
 # page served from DIR, its address given ?QUERY if any, e.g.
