@@ -631,7 +631,7 @@ def main():
     print("0.5 ms of exact silence heard inside a sounding note")
     for target, r in totals:
         print(f"  {target.label}{' ' + target.url if target.is_page else ''}: {r['presses']} "
-              f"presses in {len(target.runs)} runs, {r['loud']} skipped over a sounding floor, "
+              f"presses in {len(target.runs)} turns, {r['loud']} skipped over a sounding floor, "
               f"{r['missing']} without a note, {r['gaps']} gaps in {r['note_seconds']:.1f} s "
               "of notes")
         if r["streams"]:
