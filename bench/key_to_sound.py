@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-# Key-to-sound benchmark: the built game under Xvfb, playing into a PulseAudio null sink of
-# its own; presses A, S and D in the menu's practice lane through XTest, records the sink and
-# prints key-down -> first sample of the note, and underruns, per audio buffer size. From the
-# source folder, after a build:
+# Key-to-sound benchmark: key-down -> first sample of the note, for the built game under Xvfb
+# (per audio buffer size) and for pages in Debian's Chromium, each in a real window on Xvfb,
+# all playing into one PulseAudio null sink of the benchmark's own whose monitor is recorded.
+# Keys go out through XTest: A, S and D, which in the menu play a note in the practice lane.
+# The targets take turns in rounds of a few presses each, so that the load of a shared
+# machine changes for all of them alike. From the source folder, after a build:
 #   source scripts/packages.sh && bash scripts/deps.sh "${BENCH_PACKAGES[@]}"
 #   python3 bench/key_to_sound.py build/zumbelo [--presses 48] [--buffers default,256,1024]
+#   python3 bench/key_to_sound.py build/zumbelo --buffers default --page page=http://...
+# bench/web/key_to_sound.sh serves the pages (and the browser's floor page) and runs it.
 # A benchmark, not a test: it prints figures and fails only when it cannot run at all.
 import argparse
 import array
@@ -13,6 +17,7 @@ import ctypes
 import ctypes.util
 import os
 import random
+import re
 import shutil
 import signal
 import statistics
@@ -23,6 +28,7 @@ import time
 
 RATE = 44100  # the game's mixer rate; sink and recording use it too, so nothing is resampled
 SINK = "zumbelo_bench"
+CHROMIUM = "chromium"  # Debian's
 GAP_SAMPLES = 22  # 0.5 ms of exact digital silence; a sounding note never holds one
 QUIET_SAMPLES = 8  # 0.2 ms at the floor: longer than a note's zero crossing
 
@@ -51,6 +57,10 @@ def record(raw_path, times_path, server):
             total += len(chunk) // 2
             times.write(f"{now:.7f} {total}\n")
     parec.wait()
+
+
+_IGNORE_X_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
+    lambda display, event: 0)
 
 
 class X:
@@ -82,20 +92,32 @@ class X:
                                         ctypes.c_ulong]
         t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                            ctypes.c_int, ctypes.c_ulong]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
         self.dpy = x.XOpenDisplay(display.encode())
         if not self.dpy:
             raise RuntimeError(f"cannot open display {display}")
+        self.net_wm_name = x.XInternAtom(self.dpy, b"_NET_WM_NAME", 0)
+        self.utf8_string = x.XInternAtom(self.dpy, b"UTF8_STRING", 0)
+        # Xlib's own error handler ends the process; a browser's window can go away or not be
+        # mapped yet when it is focused, which is no reason to stop the benchmark.
+        x.XSetErrorHandler.restype = ctypes.c_void_p
+        x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        x.XSetErrorHandler(ctypes.cast(_IGNORE_X_ERRORS, ctypes.c_void_p))
 
     def find_window(self, title):
+        """The first window whose name is title or, given a function, for which it is true."""
         todo = [self.xlib.XDefaultRootWindow(self.dpy)]
         while todo:
             w = todo.pop()
-            name = ctypes.c_char_p()
-            if self.xlib.XFetchName(self.dpy, w, ctypes.byref(name)) and name.value:
-                found = name.value == title.encode()
-                self.xlib.XFree(name)
-                if found:
-                    return w
+            text = self.title(w)
+            if text and (title(text) if callable(title) else text == title):
+                return w
             root, parent = ctypes.c_ulong(), ctypes.c_ulong()
             children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
             if self.xlib.XQueryTree(self.dpy, w, ctypes.byref(root), ctypes.byref(parent),
@@ -104,6 +126,25 @@ class X:
                 if children:
                     self.xlib.XFree(children)
         return None
+
+    def title(self, window):
+        # Chromium names its window in UTF-8 only (_NET_WM_NAME), which XFetchName never reads.
+        kind, size, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong()
+        count, data = ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ubyte)()
+        if self.xlib.XGetWindowProperty(self.dpy, window, self.net_wm_name, 0, 1024, 0,
+                                        self.utf8_string, ctypes.byref(kind), ctypes.byref(size),
+                                        ctypes.byref(count), ctypes.byref(after),
+                                        ctypes.byref(data)) == 0 and data:
+            text = ctypes.string_at(data, count.value).decode(errors="replace")
+            self.xlib.XFree(data)
+            if text:
+                return text
+        name = ctypes.c_char_p()
+        if not self.xlib.XFetchName(self.dpy, window, ctypes.byref(name)):
+            return ""
+        text = (name.value or b"").decode(errors="replace")
+        self.xlib.XFree(name)
+        return text
 
     def focus(self, window):
         # The pointer off the window, away from the menu's buttons (they play a sound when lit).
@@ -126,9 +167,12 @@ class X:
         self.xlib.XCloseDisplay(self.dpy)
 
 
-def wait_for(what, test, seconds):
+def wait_for(what, test, seconds, process=None):
+    """Waits for test() to give something true, failing at once if process ends."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
+        if process is not None and process.poll() is not None:
+            raise RuntimeError(f"{what}: the program ended with status {process.returncode}")
         result = test()
         if result:
             return result
@@ -254,40 +298,134 @@ def analyse(samples, clock, presses):
     return result
 
 
-def run_game(args, buffer, tmp, server, log):
-    """One run: fresh X server, recorder and game; returns the figures."""
-    raw = os.path.join(tmp, f"rec_{buffer}.raw")
-    times = os.path.join(tmp, f"rec_{buffer}.times")
-    recorder = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--record", raw,
-                                 times, server], stdout=log, stderr=log)
-    xvfb, display = start_xvfb(tmp, log)
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="pulseaudio", PULSE_SERVER=server)
-    env.pop("SDL_VIDEODRIVER", None)
-    env.pop("ZUMBELO_AUDIO_BUFFER", None)
-    if buffer != "default":
-        env["ZUMBELO_AUDIO_BUFFER"] = buffer
-    game_path = os.path.abspath(args.game)
-    game_errors = os.path.join(tmp, f"game_{buffer}.log")
-    with open(game_errors, "wb") as errors:
-        game = subprocess.Popen([game_path], cwd=os.path.dirname(game_path), env=env,
-                                stdout=errors, stderr=errors)
+class Target:
+    """One thing to press keys at: the game at an audio buffer size, or a page in Chromium.
+    Collects its runs' figures."""
+
+    def __init__(self, label, game=None, buffer=None, url=None):
+        self.label, self.game, self.buffer, self.url = label, game, buffer, url
+        self.runs = []  # per run: presses, minutes, underruns by stream, streams
+        self.errors = []
+        self.titles = set()
+
+    @property
+    def is_page(self):
+        return self.url is not None
+
+    def wanted_window(self, name):
+        if not self.is_page:
+            return name == "Zumbelo"
+        # Chromium names its window after the page's title; the floor page's says once its
+        # sound runs.
+        return name.startswith("Zumbelo") or name.startswith("Floor running")
+
+    def start(self, display, server, tmp, name):
+        env = dict(os.environ, DISPLAY=display, PULSE_SERVER=server)
+        errors = open(os.path.join(tmp, f"{name}.log"), "wb")
+        if not self.is_page:
+            env.update(SDL_AUDIODRIVER="pulseaudio")
+            env.pop("SDL_VIDEODRIVER", None)
+            env.pop("ZUMBELO_AUDIO_BUFFER", None)
+            if self.buffer != "default":
+                env["ZUMBELO_AUDIO_BUFFER"] = self.buffer
+            game = os.path.abspath(self.game)
+            process = subprocess.Popen([game], cwd=os.path.dirname(game), env=env,
+                                       stdout=errors, stderr=errors, start_new_session=True)
+        else:
+            # A fresh profile each time: nothing cached, no first-run questions; sound allowed
+            # without a gesture (the presses are the gestures, but not the first one's).
+            profile = os.path.join(tmp, f"{name}.profile")
+            env.update(HOME=profile)
+            command = [CHROMIUM, f"--user-data-dir={profile}", "--no-first-run",
+                       "--no-default-browser-check", "--autoplay-policy=no-user-gesture-required",
+                       "--disable-gpu", "--disable-background-networking",
+                       "--disable-component-update", "--disable-sync", "--password-store=basic",
+                       "--window-position=0,0", "--window-size=1000,900"]
+            if os.geteuid() == 0:
+                command.append("--no-sandbox")  # Chromium refuses to run as root otherwise
+            process = subprocess.Popen(command + [self.url], env=env, stdout=errors,
+                                       stderr=errors, start_new_session=True)
+        errors.close()
+        return process
+
+
+def stop_group(process):
+    """Stops a process started in a session of its own, and what it started (Chromium's
+    helpers), which may outlive it for a moment."""
+    if process is None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        pass
+    end = time.monotonic() + 3
+    try:
+        while time.monotonic() < end:
+            os.killpg(process.pid, 0)
+            time.sleep(0.05)
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+def peak_since(raw, offset):
+    """The loudest sample recorded after byte offset of the recording."""
+    with open(raw, "rb") as f:
+        f.seek(offset - offset % 2)
+        data = f.read()
+    samples = array.array("h")
+    samples.frombytes(data[:len(data) - len(data) % 2])
+    return max((abs(v) for v in samples), default=0)
+
+
+def sounds(x, window, code, raw):
+    """One trial press: whether a note came. The target is ready once one does: the page's game
+    runs its menu (or the floor page its sound), and whatever it opens on its first note is
+    open."""
+    x.focus(window)
+    offset = os.path.getsize(raw)
+    x.key(code, True)
+    time.sleep(0.12)
+    x.key(code, False)
+    time.sleep(0.6)
+    return peak_since(raw, offset) > 256
+
+
+STREAM_LINE = re.compile(rb'Created input (\d+) "([^"]*)" on \S+ with sample spec ([^\n]*?) and '
+                         rb'channel map')
+LATENCY_LINE = re.compile(rb'Final latency ([0-9.]+) ms')
+UNDERRUN_LINE = re.compile(rb"Implicit underrun of '([^']*)'")
+
+
+def run_target(target, count, rng, bench, name):
+    """One run of count presses at target: a fresh X server and a fresh target process; the
+    presses are kept on the target, analysed once the recording is over."""
+    xvfb, display = start_xvfb(bench["tmp"], bench["log"])
+    pulse_log = bench["pulse_log"]
+    run_from = os.path.getsize(pulse_log)
+    process = target.start(display, bench["server"], bench["tmp"], name)
     x = None
     try:
         x = wait_for(f"display {display}", lambda: _try_x(display), 10)
-        window = wait_for("the game's window", lambda: x.find_window("Zumbelo"), 30)
-        x.focus(window)
-        time.sleep(3)  # the menu is up and its first sounds (none expected) are over
-        x.focus(window)
+        window = wait_for(f"the window of {target.label}",
+                          lambda: x.find_window(target.wanted_window), 90, process)
         codes = [x.keycode(k) for k in "asd"]
-        rng = random.Random(args.seed)
-        presses, send_spread = [], []
-        pulse_log = os.path.join(tmp, "pulseaudio.log")
+        # Chromium's first load of a page can take long on a busy machine.
+        wait_for(f"a first note from {target.label}",
+                 lambda: sounds(x, window, rng.choice(codes), bench["raw"]), 120, process)
+        time.sleep(1)  # the trial note has died away
+        x.focus(window)
+        presses = []
         log_from = os.path.getsize(pulse_log)
         started = time.monotonic()
-        for _ in range(args.presses):
+        for _ in range(count):
             code = rng.choice(codes)
-            down, after = x.key(code, True)
-            send_spread.append((after - down) * 1000)
+            down, _ = x.key(code, True)
             time.sleep(rng.uniform(0.080, 0.150))
             up, _ = x.key(code, False)
             presses.append((down, up))
@@ -295,36 +433,35 @@ def run_game(args, buffer, tmp, server, log):
             time.sleep(rng.uniform(0.250, 0.600))
         minutes = (time.monotonic() - started) / 60
         time.sleep(0.3)
-        # Underruns: no client can ask for another stream's, so the server's debug log counts
-        # them, once each time the sink wanted more of the game's stream than it held
-        # ("Implicit underrun of ..."). The server hides some of them by rewriting what the sink
-        # has not played yet, so analyse() also counts the gaps heard: 0.5 ms of exact digital
-        # silence inside a sounding note (the game's is the only stream, passed bit for bit).
+        if process.poll() is not None:
+            raise RuntimeError(f"{target.label} ended early with status {process.returncode}")
+        target.titles.add(x.title(window))
         with open(pulse_log, "rb") as f:
-            f.seek(log_from)
-            dry = f.read().count(b"Implicit underrun of")
-        if game.poll() is not None:
-            raise RuntimeError(f"the game ended early with status {game.returncode}")
-        with open(game_errors, errors="replace") as f:
-            said = f.read().strip()
-        if "no audio device" in said:
-            raise RuntimeError(f"the game played silently: {said}")
+            f.seek(run_from)
+            whole = f.read()
     finally:
         if x:
             x.close()
-        stop(game)
+        stop_group(process)
         stop(xvfb)
-        stop(recorder)
-    clock = Clock(times)
-    samples = array.array("h")
-    with open(raw, "rb") as f:
-        samples.frombytes(f.read())
-    with open(os.path.join(tmp, f"presses_{buffer}.txt"), "w") as f:
-        f.writelines(f"{down:.7f} {up:.7f}\n" for down, up in presses)
-    result = analyse(samples, clock, presses)
-    result.update(buffer=buffer, presses=len(presses), dry_per_min=dry / minutes,
-                  excess=statistics.median(clock.excess_ms), send=max(send_spread))
-    return result
+    # Underruns: no client can ask for another stream's, so the server's debug log counts
+    # them, once each time the sink wanted more of a stream than it held ("Implicit underrun
+    # of <stream>"), only while this target is pressed: it plays alone. The server hides some
+    # of them by rewriting what the sink has not played yet, so analyse() also counts the gaps
+    # heard: 0.5 ms of exact digital silence inside a sounding note.
+    underruns = {}
+    for m in UNDERRUN_LINE.finditer(whole[log_from - run_from:]):
+        stream = m.group(1).decode(errors="replace")
+        underruns[stream] = underruns.get(stream, 0) + 1
+    streams = [(int(m.group(1)), m.group(2).decode(errors="replace"),
+                m.group(3).decode(errors="replace")) for m in STREAM_LINE.finditer(whole)]
+    latencies = [float(m.group(1)) for m in LATENCY_LINE.finditer(whole)]
+    if not target.is_page:
+        with open(os.path.join(bench["tmp"], f"{name}.log"), errors="replace") as f:
+            if "no audio device" in f.read():
+                raise RuntimeError(f"{target.label} played silently")
+    target.runs.append({"presses": presses, "minutes": minutes, "underruns": underruns,
+                        "streams": streams, "stream_latencies": latencies})
 
 
 def _try_x(display):
@@ -364,58 +501,153 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
+def summarise(target, samples, clock):
+    """Analyses every run of the target against the whole recording and adds the runs up."""
+    total = {"latencies": [], "loud": 0, "missing": 0, "gaps": 0, "note_seconds": 0.0,
+             "presses": 0, "minutes": 0.0, "underruns": {}, "streams": set(),
+             "stream_latencies": []}
+    for run in target.runs:
+        result = analyse(samples, clock, run["presses"])
+        for key in ("latencies",):
+            total[key].extend(result[key])
+        for key in ("loud", "missing", "gaps", "note_seconds"):
+            total[key] += result[key]
+        total["presses"] += len(run["presses"])
+        total["minutes"] += run["minutes"]
+        for stream, n in run["underruns"].items():
+            total["underruns"][stream] = total["underruns"].get(stream, 0) + n
+        total["streams"].update(f'"{name}" {spec}' for _, name, spec in run["streams"])
+        total["stream_latencies"].extend(run["stream_latencies"])
+    return total
+
+
+def parse_page(text):
+    label, sep, url = text.partition("=")
+    if not sep or not label or not url:
+        raise argparse.ArgumentTypeError(f"{text}: give a page as LABEL=URL")
+    return label, url
+
+
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--record":
         record(*sys.argv[2:5])
         return 0
     parser = argparse.ArgumentParser(description="key-to-sound latency of the game")
     parser.add_argument("game", help="path to the built zumbelo")
-    parser.add_argument("--presses", type=int, default=48)
+    parser.add_argument("--presses", type=int, default=48, help="per target")
+    parser.add_argument("--per-round", type=int, default=12,
+                        help="presses per target in each round of turns")
     parser.add_argument("--buffers", default="default,256",
                         help="ZUMBELO_AUDIO_BUFFER values, comma-separated; 'default' unsets it")
+    parser.add_argument("--page", action="append", default=[], type=parse_page,
+                        metavar="LABEL=URL", help="a page to measure in Chromium, repeatable")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--keep", action="store_true", help="keep the recordings and logs")
     args = parser.parse_args()
-    for tool in ("pulseaudio", "parec", "pactl", "Xvfb"):
+    tools = ["pulseaudio", "parec", "pactl", "Xvfb"] + ([CHROMIUM] if args.page else [])
+    for tool in tools:
         if not shutil.which(tool):
             print(f"key_to_sound: {tool} is missing (bash scripts/deps.sh ... BENCH_PACKAGES)")
             return 1
     if not os.access(args.game, os.X_OK):
         print(f"key_to_sound: {args.game} is not a program")
         return 1
+    targets = [Target("desktop" if b == "default" else f"desktop, buffer {b}", game=args.game,
+                      buffer=b) for b in args.buffers.split(",") if b]
+    targets += [Target(label, url=url) for label, url in args.page]
     tmp = tempfile.mkdtemp(prefix="zumbelo_key_to_sound_")
-    server = None
-    results = []
+    server = recorder = None
+    rng = random.Random(args.seed)
+    raw, times = os.path.join(tmp, "rec.raw"), os.path.join(tmp, "rec.times")
     with open(os.path.join(tmp, "run.log"), "wb") as log:
         try:
             server, address = start_pulseaudio(tmp, log)
-            for buffer in args.buffers.split(","):
-                results.append(run_game(args, buffer, tmp, address, log))
+            # One recording for the whole benchmark, from before the first press to after the
+            # last: the clock is calibrated over all of it.
+            recorder = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--record",
+                                         raw, times, address], stdout=log, stderr=log)
+            wait_for("the recorder", lambda: os.path.exists(times) and os.path.getsize(raw), 10)
+            bench = {"tmp": tmp, "log": log, "server": address, "raw": raw,
+                     "pulse_log": os.path.join(tmp, "pulseaudio.log")}
+            left = {t.label: args.presses for t in targets}
+            round_number = 0
+            while any(left.values()):
+                round_number += 1
+                for n, target in enumerate(targets):
+                    count = min(args.per_round, left[target.label])
+                    if not count:
+                        continue
+                    left[target.label] -= count
+                    try:
+                        run_target(target, count, rng, bench, f"round{round_number}_{n}")
+                    except RuntimeError as error:
+                        target.errors.append(f"round {round_number}: {error}")
+                        print(f"key_to_sound: {target.label}, round {round_number}: {error}",
+                              file=sys.stderr)
+                        # Once may be the machine; twice, the target will not run here.
+                        if len(target.errors) == 2:
+                            left[target.label] = 0
         except (RuntimeError, OSError) as error:
             print(f"key_to_sound: {error} (logs in {tmp})")
             return 1
         finally:
+            stop(recorder)
             stop(server)
+    if not any(t.runs for t in targets):
+        print(f"key_to_sound: no target could be measured (logs in {tmp})")
+        return 1
+    clock = Clock(times)
+    samples = array.array("h")
+    with open(raw, "rb") as f:
+        samples.frombytes(f.read())
+    with open(os.path.join(tmp, "presses.txt"), "w") as f:
+        for target in targets:
+            for run in target.runs:
+                f.writelines(f"{target.label}\t{down:.7f} {up:.7f}\n"
+                             for down, up in run["presses"])
+    totals = [(t, summarise(t, samples, clock)) for t in targets]
+    desktop = next((r for t, r in totals if not t.is_page and r["latencies"]), None)
+    reference = statistics.median(desktop["latencies"]) if desktop else None
+
     print("key down -> first sample of the note played by the sink, ms")
-    print("| buffer  | presses | median |  p10 |  p90 | worst | underruns/min | gaps/min of note |")
-    print("|---------|---------|--------|------|------|-------|---------------|------------------|")
-    for r in results:
+    print("| target | presses | median | p10 | p90 | worst | underruns/min | minus desktop "
+          "| gaps/min of note |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for target, r in totals:
         lat = r["latencies"]
         if lat:
-            figures = (f"{statistics.median(lat):6.1f} | {percentile(lat, 10):4.1f} | "
-                       f"{percentile(lat, 90):4.1f} | {max(lat):5.1f}")
+            median = statistics.median(lat)
+            figures = (f"{median:.1f} | {percentile(lat, 10):.1f} | {percentile(lat, 90):.1f} | "
+                       f"{max(lat):.1f}")
+            versus = (f"{median - reference:+.1f}" if reference is not None and target.is_page
+                      else "")
         else:
-            figures = "     - |    - |    - |     -"
+            figures, versus = "- | - | - | -", ""
+        dry = sum(r["underruns"].values()) / r["minutes"] if r["minutes"] else 0
         gaps = r["gaps"] / (r["note_seconds"] / 60) if r["note_seconds"] else 0
-        print(f"| {r['buffer']:7} | {len(lat):7} | {figures} | {r['dry_per_min']:13.1f} | "
-              f"{gaps:16.1f} |")
-    print("underruns: the game's stream was empty when the sink wanted more (server's count),")
-    print("per minute of pressing; gaps: 0.5 ms of exact silence heard inside a sounding note")
-    for r in results:
-        print(f"  {r['buffer']}: {r['presses']} presses, {r['loud']} skipped over a sounding "
-              f"floor, {r['missing']} without a note, {r['gaps']} gaps in "
-              f"{r['note_seconds']:.1f} s of notes; recorder reads median "
-              f"{r['excess']:.2f} ms over the clock; slowest key send {r['send']:.2f} ms")
+        print(f"| {target.label} | {len(lat)} | {figures} | {dry:.1f} | {versus} | {gaps:.1f} |")
+    print("underruns: a stream was empty when the sink wanted more (server's count), per")
+    print("minute of pressing; minus desktop: the page's median minus the desktop's; gaps:")
+    print("0.5 ms of exact silence heard inside a sounding note")
+    for target, r in totals:
+        print(f"  {target.label}{' ' + target.url if target.is_page else ''}: {r['presses']} "
+              f"presses in {len(target.runs)} turns, {r['loud']} skipped over a sounding floor, "
+              f"{r['missing']} without a note, {r['gaps']} gaps in {r['note_seconds']:.1f} s "
+              "of notes")
+        if r["streams"]:
+            print(f"    streams: {'; '.join(sorted(r['streams']))}")
+        if r["stream_latencies"]:
+            print("    server's latency per stream, ms: "
+                  f"{', '.join(sorted({f'{v:.1f}' for v in r['stream_latencies']}))}")
+        if r["underruns"]:
+            print("    underruns by stream: "
+                  f"{', '.join(f'{k}: {v}' for k, v in sorted(r['underruns'].items()))}")
+        titles = sorted(t for t in target.titles if t.startswith("Floor"))
+        if titles:
+            print(f"    {'; '.join(titles)}")
+        for error in target.errors:
+            print(f"    failed: {error}")
+    print(f"  recorder reads median {statistics.median(clock.excess_ms):.2f} ms over the clock")
     if args.keep:
         print(f"  recordings and logs in {tmp}")
     else:

@@ -16,4 +16,4 @@ WEB_PACKAGES=(emscripten dpkg-dev zip chromium)
 # an Ogg and renders a Cyrillic font.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake make pkg-config xz-utils zip wine
                   imagemagick vorbis-tools fonts-dejavu-core)
-BENCH_PACKAGES=(python3 pulseaudio pulseaudio-utils xvfb libx11-6 libxtst6)
+BENCH_PACKAGES=(python3 pulseaudio pulseaudio-utils xvfb libx11-6 libxtst6 curl)
