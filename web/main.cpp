@@ -17,6 +17,7 @@
 #include "web/sounds.hpp"
 #include "web/touch.hpp"
 #include "web/web.hpp"
+#include "world/aura.hpp"
 #include "world/characters.hpp"
 
 namespace web {
@@ -62,6 +63,7 @@ SDL_Surface* canvas = nullptr;  // the window's surface, owned by SDL
 SurfacePtr frame;
 shell::FramePacer pacer(0);
 double step_cost_ms = 0;  // how long the last frame step with presenting took
+bool aura_built = false;
 
 std::string sdl_reason() {
     return SDL_GetError();
@@ -119,6 +121,7 @@ shell::Edge edge() {
         window = nullptr;
     };
     edge.choices = local_storage();
+    edge.aura_later = true;
     return edge;
 }
 
@@ -167,6 +170,12 @@ void handle_input_on_arrival() {
 // Called by the browser once per animation frame; a hidden tab gets none,
 // and the game simply waits.
 void animation_frame() {
+    // Between frames, once the first is shown: its pictures would have
+    // held that frame back.
+    if (!aura_built && step_cost_ms > 0) {
+        world::build_aura();
+        aura_built = true;
+    }
     dispatch_pending();
     touch_frame();
     shell::keep_choices();
