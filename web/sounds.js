@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
     sounds: [],     // by id: {file: {buffer, path}, live: [instances]}; null once unloaded
     liveCount: 0,   // instances sounding, over all sounds
     calls: [],      // what was done, for the page's tests (web/probe.cpp)
+    toDecode: [],   // the decodings not yet begun
 
     // The page's context (page.js), or null in a browser without audio.
     context: function () {
@@ -67,12 +68,23 @@ mergeInto(LibraryManager.library, {
       kept = null;
       if (!decoded) failed(error && error.message ? error.message : String(error || 'unknown error'));
     }
-    // The callback form too: older Safari returns no promise.
-    var decoding = context.decodeAudioData(kept.slice().buffer, function (buffer) {
-      file.buffer = buffer;
-      kept = null;
-    }, decodeInGame);
-    if (decoding && decoding.catch) decoding.catch(function () {});
+    // Begun once the start-up is over: on a machine with few cores the
+    // decoding would take turns with it.
+    zumbeloSounds.toDecode.push(function () {
+      // The callback form too: older Safari returns no promise.
+      var decoding = context.decodeAudioData(kept.slice().buffer, function (buffer) {
+        file.buffer = buffer;
+        kept = null;
+      }, decodeInGame);
+      if (decoding && decoding.catch) decoding.catch(function () {});
+    });
+    if (zumbeloSounds.toDecode.length === 1) {
+      setTimeout(function () {
+        var all = zumbeloSounds.toDecode;
+        zumbeloSounds.toDecode = [];
+        all.forEach(function (decode) { decode(); });
+      });
+    }
   },
 
   // The samples the game decoded (16-bit, interleaved) made a buffer.
