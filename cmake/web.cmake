@@ -15,6 +15,14 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
 add_executable(zumbelo ${WEB_SOURCES})
 target_include_directories(zumbelo PRIVATE ${CMAKE_SOURCE_DIR}
   ${ZUMBELO_WEB_PREFIX}/include ${ZUMBELO_WEB_PREFIX}/include/SDL2)
+# Debian's stb_vorbis (libstb-dev), its code in the header, for the sounds a
+# browser will not decode itself (web/sounds.cpp); a system header, so its
+# own warnings are not ours.
+set(STB_DIR /usr/include/stb)
+if(NOT EXISTS ${STB_DIR}/stb_vorbis.h)
+  message(FATAL_ERROR "${STB_DIR}/stb_vorbis.h is missing (apt-get install libstb-dev)")
+endif()
+target_include_directories(zumbelo SYSTEM PRIVATE ${STB_DIR})
 # The drawing's SSE2 paths, as WebAssembly's 128-bit SIMD, which every
 # current browser runs.
 target_compile_options(zumbelo PRIVATE -msimd128 -msse2)
@@ -22,14 +30,18 @@ target_compile_options(zumbelo PRIVATE -msimd128 -msse2)
 target_compile_options(zumbelo PRIVATE -fexceptions)
 target_link_options(zumbelo PRIVATE -fexceptions)
 set(lib ${ZUMBELO_WEB_PREFIX}/lib)
+# No SDL_mixer: the page's sounds play through the browser's own audio
+# (web/sounds.js).
 target_link_libraries(zumbelo PRIVATE ${lib}/libSDL2_ttf.a ${lib}/libharfbuzz.a ${lib}/libfreetype.a
-  ${lib}/libSDL2_mixer.a ${lib}/libSDL2_image.a ${lib}/libSDL2.a)
+  ${lib}/libSDL2_image.a ${lib}/libSDL2.a)
 target_link_options(zumbelo PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  # The runtime helpers SDL's browser audio calls, listed by web_libs.sh.
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/sounds.js"
+  # The runtime helpers SDL's browser audio calls, listed by web_libs.sh:
+  # linked in with SDL though the page never opens SDL's audio.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ZUMBELO_WEB_PREFIX}/lib/sdl2-js-funcs.txt
   "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/images@images"
   "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/sounds@sounds"
   "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}/fonts@fonts")
-set_target_properties(zumbelo PROPERTIES SUFFIX ".js")
+set_target_properties(zumbelo PROPERTIES SUFFIX ".js" LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/sounds.js)

@@ -38,8 +38,9 @@ const char* missing_hook(const Edge& edge) {
 
 // The game's part once the media layer and the window are up: the catalogue
 // (pictures in the window surface's format), the font, the buttons and their
-// labels, the aura, the shell's state.
-void load_game(const SDL_Surface* window_surface, bool decode_ahead, const StepDone& step_done) {
+// labels, the aura (unless the edge builds it later), the shell's state.
+void load_game(const SDL_Surface* window_surface, bool decode_ahead, bool aura_later,
+               const StepDone& step_done) {
     auto done = [&step_done](const char* step) {
         if (step_done) step_done(step);
     };
@@ -50,8 +51,10 @@ void load_game(const SDL_Surface* window_surface, bool decode_ahead, const StepD
     ui::init_menu();
     ui::start_prerender();
     done("buttons");
-    world::build_aura();
-    done("aura");
+    if (!aura_later) {
+        world::build_aura();
+        done("aura");
+    }
     init_shell();
     assets::current_note = "pause";
 }
@@ -111,7 +114,7 @@ Startup::Startup(const Edge& edge, const StepDone& step_done) : up_(edge) {
     SDL_SetWindowIcon(up_.window, up_.icon.get());
     done("window");
 
-    load_game(base::screen, up_.edge.decode_ahead, step_done);
+    load_game(base::screen, up_.edge.decode_ahead, up_.edge.aura_later, step_done);
     keep_choices_from_last_run(up_.edge.choices);
 }
 

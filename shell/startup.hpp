@@ -42,6 +42,10 @@ struct Edge {
     // Pictures are decoded on a second thread meanwhile (not where there are
     // no threads).
     bool decode_ahead = false;
+    // The edge builds the aura itself (world::build_aura) after its first
+    // frame, which the aura's pictures would hold back where there is no
+    // second thread; the game needs it only once a game runs.
+    bool aura_later = false;
 };
 
 // Everything start-up brings up, in its order: every value at its start, the

@@ -13,7 +13,7 @@ declare -A may=(
   [ui]="base notefall ui"
   [shell]="base notefall world ui shell"
   [desktop]="base notefall world ui shell desktop"
-  [web]="base notefall world ui shell web"
+  [web]="base notefall world ui shell players web"
   [windows]="base notefall world ui shell desktop windows"
   # Beside the game: the scripted players that the tests, the screenshots
   # and the page's drivers share, the screenshots' driver and the benchmark.

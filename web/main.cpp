@@ -1,20 +1,23 @@
 // The browser edge: the page's entry, the media layer in the browser, and the
 // frame step called once per animation frame. No threads and no system
 // calls: the game's files are packed into the page and read through SDL.
-#include <SDL_mixer.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "base/pixels.hpp"
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
+#include "web/sounds.hpp"
 #include "web/touch.hpp"
 #include "web/web.hpp"
+#include "world/aura.hpp"
 #include "world/characters.hpp"
 
 namespace web {
@@ -51,10 +54,6 @@ EM_JS(double, seed_in_address, (), {
     return Number.isInteger(n) && n >= 0 && n <= 4294967295 ? n : -1;
 });
 
-// The browser mixes on the page's own thread, between frames: a larger
-// buffer than the desktop's keeps a busy frame from starving it.
-constexpr int AUDIO_BUFFER_FRAMES = 1024;
-
 SDL_Window* window = nullptr;
 // The canvas holds red and blue the other way round from the desktop's
 // window, and the game's fast drawing and blending work in the desktop's
@@ -64,17 +63,16 @@ SDL_Surface* canvas = nullptr;  // the window's surface, owned by SDL
 SurfacePtr frame;
 shell::FramePacer pacer(0);
 double step_cost_ms = 0;  // how long the last frame step with presenting took
+bool aura_built = false;
 
 std::string sdl_reason() {
     return SDL_GetError();
 }
 
-// The page starts its audio context after the first click or key; until
-// then the mixer runs silently.
-void open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, AUDIO_BUFFER_FRAMES) != 0)
-        std::fprintf(stderr, "zumbelo: no audio (%s); playing without sound\n", Mix_GetError());
+// The browser's own audio plays the sounds, on the page's context
+// (page.js): SDL's audio stays closed.
+std::unique_ptr<sound::Module> open_audio() {
+    return std::make_unique<BrowserSounds>();
 }
 
 SDL_Window* open_window() {
@@ -114,7 +112,7 @@ shell::Edge edge() {
     shell::Edge edge;
     edge.open_game_file = base::open_portably;
     edge.open_audio = open_audio;
-    edge.close_audio = [] { Mix_CloseAudio(); };
+    edge.close_audio = [] {};
     edge.open_window = open_window;
     edge.frame_surface = frame_surface;
     edge.close_window = [] {
@@ -123,6 +121,7 @@ shell::Edge edge() {
         window = nullptr;
     };
     edge.choices = local_storage();
+    edge.aura_later = true;
     return edge;
 }
 
@@ -143,9 +142,40 @@ void dispatch_pending() {
     }
 }
 
+// SDL queues the browser's key and mouse button events from its own
+// listeners; this one, added after them on the window, where every such
+// event ends up (SDL's keys are on the window too, its mouse buttons on the
+// canvas and the document), hands them to the game at once, so a key's note
+// starts within the key's own event rather than at the next animation
+// frame. There is one thread: a frame step is never under way meanwhile.
+EM_BOOL on_arrival(int, const void*, void*) {
+    if (shell::running) dispatch_pending();
+    return EM_FALSE;  // SDL's listener has said whether the browser may act
+}
+
+void handle_input_on_arrival() {
+    const char* window_target = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    auto key = [](int type, const EmscriptenKeyboardEvent* e, void* data) {
+        return on_arrival(type, e, data);
+    };
+    auto button = [](int type, const EmscriptenMouseEvent* e, void* data) {
+        return on_arrival(type, e, data);
+    };
+    emscripten_set_keydown_callback(window_target, nullptr, EM_FALSE, key);
+    emscripten_set_keyup_callback(window_target, nullptr, EM_FALSE, key);
+    emscripten_set_mousedown_callback(window_target, nullptr, EM_FALSE, button);
+    emscripten_set_mouseup_callback(window_target, nullptr, EM_FALSE, button);
+}
+
 // Called by the browser once per animation frame; a hidden tab gets none,
 // and the game simply waits.
 void animation_frame() {
+    // Between frames, once the first is shown: its pictures would have
+    // held that frame back.
+    if (!aura_built && step_cost_ms > 0) {
+        world::build_aura();
+        aura_built = true;
+    }
     dispatch_pending();
     touch_frame();
     shell::keep_choices();
@@ -174,6 +204,8 @@ void run() {
         if (const double seed = seed_in_address(); seed >= 0)
             world::seed_random_int(static_cast<std::uint32_t>(seed));
         shell::running = true;
+        // After the start-up: SDL's listeners exist from the window on.
+        handle_input_on_arrival();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zumbelo: %s\n", error.what());
         show_failure(error.what());

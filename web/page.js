@@ -174,20 +174,31 @@
     document.body.appendChild(script);
   }, function () {});
 
-  // The sound's context, made at the rate of the game's sounds and mixer, so
-  // that the game does not resample each sound as it loads it (the browser
-  // converts to the device's rate as it plays). Made once the game's
-  // downloads have begun, rather than when the game opens its audio: the
+  // The game's sounds play on this context (web/sounds.js), made at the
+  // rate of the game's sound files, so that decoding them does not resample
+  // them (the browser converts to the device's rate as it plays). Made once
+  // the game's downloads have begun, rather than when the game starts: the
   // first time, the browser's audio service can hold the page for a good
-  // part of a second while it starts. Without it SDL makes one of its own.
+  // part of a second while it starts. It asks for the shortest output
+  // buffer the browser gives, the quickest from a key to its note; the
+  // address may ask for another hint, to compare them
+  // (index.html?latency=interactive, or a number of seconds).
   var GAME_SAMPLE_RATE = 44100;
+  function latencyHint() {
+    var asked = new URLSearchParams(location.search).get('latency');
+    if (asked === 'interactive' || asked === 'balanced' || asked === 'playback') return asked;
+    var seconds = asked === null ? NaN : Number(asked);
+    return isFinite(seconds) && seconds >= 0 ? seconds : 0;
+  }
   try {
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (AudioContextType) {
-      Module.SDL2 = { audioContext: new AudioContextType({ sampleRate: GAME_SAMPLE_RATE }) };
+      Module.audioContext = new AudioContextType({
+        sampleRate: GAME_SAMPLE_RATE, latencyHint: latencyHint()
+      });
     }
   } catch (e) {
-    delete Module.SDL2;
+    delete Module.audioContext;
   }
 
   window.onerror = function (message) { fail(String(message)); };
@@ -215,12 +226,16 @@
   }, true);
 
   // Browsers keep audio suspended until the player presses something (a
-  // touch counts as it ends). The context is Module.SDL2.audioContext: the
-  // page's own, or SDL's once the game opens audio. The event goes on to
-  // the game as well.
+  // touch counts as it ends). The event goes on to the game as well, whose
+  // sounds from then on start even before the context says it runs: the
+  // press's own note is heard as soon as it does.
   function resumeAudio() {
-    var context = Module.SDL2 && Module.SDL2.audioContext;
-    if (context && context.state === 'suspended') context.resume();
+    var context = Module.audioContext;
+    if (context && context.state !== 'running' && context.state !== 'closed') {
+      Module.audioResumeAsked = true;
+      var resuming = context.resume();
+      if (resuming && resuming.catch) resuming.catch(function () {});
+    }
   }
   ['mousedown', 'touchend', 'pointerup', 'keydown'].forEach(function (type) {
     window.addEventListener(type, resumeAudio, true);

@@ -1,12 +1,28 @@
 // What the page's tests and benchmark read of the running game, called from
-// JavaScript (Module.ccall). Reading only: they change nothing.
+// JavaScript (Module.ccall). Reading only, but for the sound rules' probes
+// at the end, which say what they change.
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "base/assets.hpp"
 #include "notefall/notefall.hpp"
+#include "players/sound_player.hpp"
 #include "shell/shell.hpp"
+#include "ui/menu.hpp"
 #include "web/web.hpp"
 #include "world/characters.hpp"
+
+extern "C" {
+// web/sounds.js
+char* zumbelo_sound_calls_json();
+int zumbelo_sound_pending();
+int zumbelo_sound_live(int id);
+void zumbelo_sound_silence_all();
+}
 
 extern "C" {
 
@@ -44,5 +60,56 @@ EMSCRIPTEN_KEEPALIVE int zumbelo_lane_keys_held() {
 
 EMSCRIPTEN_KEEPALIVE double zumbelo_step_ms() {
     return web::last_step_cost_ms();
+}
+
+// What the sound module did since the last call, as a JSON array of
+// {start, volume, gain, dropped, event, time} and {fade, ms, ramped, event,
+// time}, ids as the module numbers them; reading it clears it.
+EMSCRIPTEN_KEEPALIVE const char* zumbelo_sound_calls() {
+    static std::string calls;
+    char* text = zumbelo_sound_calls_json();
+    calls = text;
+    std::free(text);
+    return calls.c_str();
+}
+
+// How many of the sounds the browser is still decoding.
+EMSCRIPTEN_KEEPALIVE int zumbelo_sounds_decoding() {
+    return zumbelo_sound_pending();
+}
+
+// How many instances of a sound are sounding, fading ones too.
+EMSCRIPTEN_KEEPALIVE int zumbelo_sound_instances(int id) {
+    return zumbelo_sound_live(id);
+}
+
+// The catalogue's name of a sound id ("d4", "hover", "win"...).
+EMSCRIPTEN_KEEPALIVE const char* zumbelo_sound_name(int id) {
+    static std::string name;
+    name = sound_player::name_of(id);
+    return name.c_str();
+}
+
+// Changes the game: plays one of the sound rules' actions ("note d4",
+// "volume 0.3", "win"...) as the game would; "win" and "lose" end a game
+// even on the menu. Returns "" or why the action could not be played.
+EMSCRIPTEN_KEEPALIVE const char* zumbelo_play_sound_action(const char* action) {
+    static std::string failure;
+    failure.clear();
+    try {
+        sound_player::play(action);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    return failure.c_str();
+}
+
+// Changes the game: the sounds' start values back (volume 0.5, the current
+// note "pause") and every instance stopped, so a sound rule's case starts
+// as in a fresh program.
+EMSCRIPTEN_KEEPALIVE void zumbelo_sound_reset() {
+    zumbelo_sound_silence_all();
+    ui::set_volume(0.5);
+    assets::current_note = "pause";
 }
 }

@@ -347,9 +347,10 @@ try {
 
   // --- Sound ---------------------------------------------------------------
   // On a machine whose audio device runs at 48 kHz (emulated here: a context
-  // made without a rate gets 48000) the game's output still runs at its
-  // sounds' 44.1 kHz, so no sound is resampled as it loads; the first click
-  // starts it.
+  // made without a rate gets 48000) the page's context still runs at its
+  // sounds' 44.1 kHz, so decoding them resamples nothing, and the sounds are
+  // decoded for it; the first click starts it. (tests/web/sound.mjs checks
+  // the sound itself.)
   await check('the sound runs at the game\'s 44.1 kHz on a 48 kHz device, started by a click', async () => {
     const sound = await browser.newPage();
     await sound.evaluateOnNewDocument(() => {
@@ -363,16 +364,16 @@ try {
     try {
       await sound.goto(url, { waitUntil: 'load' });
       await waitForState(sound, 'Menu', 60000);
+      await sound.waitForFunction(() => Module.ccall('zumbelo_sounds_decoding', 'number', [], []) === 0,
+                                  { timeout: 10000 }).catch(() => fail('sounds still decoding after 10 s'));
       const output = () => sound.evaluate(() => {
-        const context = Module.SDL2 && Module.SDL2.audioContext;
-        const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
-        return { rate: context && context.sampleRate, state: context && context.state,
-                 gameUsesIt: Boolean(node && node.context === context) };
+        const context = Module.audioContext;
+        return { rate: context && context.sampleRate, state: context && context.state };
       });
       const before = await output();
-      if (before.rate !== 44100 || !before.gameUsesIt) fail(`before a click: ${JSON.stringify(before)}`);
+      if (before.rate !== 44100) fail(`before a click: ${JSON.stringify(before)}`);
       await clickAt(sound, { x: WIDTH / 2, y: HEIGHT - 20 });
-      await sound.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 })
+      await sound.waitForFunction(() => Module.audioContext.state === 'running', { timeout: 5000 })
         .catch(async () => fail(`after a click: ${JSON.stringify(await output())}`));
       return `${before.rate} Hz, ${before.state} → running`;
     } finally {
