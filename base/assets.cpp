@@ -248,12 +248,23 @@ Picture shared_picture(const std::string& path) {
     return picture;
 }
 
+namespace {
+
+// The catalogue's pictures load_catalogue left for later, in catalogue
+// order, and the surface whose format they take.
+std::vector<const CataloguePicture*> pictures_later;
+const SDL_Surface* later_target = nullptr;
+
+}  // namespace
+
 void load_catalogue(const SDL_Surface* target, bool decode_ahead,
-                    const std::function<void(const char*)>& group_done) {
+                    const std::function<void(const char*)>& group_done, bool menu_first) {
     auto done = [&group_done](const char* group) {
         if (group_done) group_done(group);
     };
     prefetch.reset();
+    pictures_later.clear();
+    later_target = target;
     if (decode_ahead) prefetch = std::make_unique<Prefetch>(startup_pictures(target));
     // Taken in order, so the first picture that cannot be loaded is the one
     // that fails, whichever thread decoded it.
@@ -262,10 +273,15 @@ void load_catalogue(const SDL_Surface* target, bool decode_ahead,
         std::optional<SurfacePtr> ahead = prefetch ? prefetch->take(p.path) : std::nullopt;
         *p.picture = ahead ? std::move(*ahead) : load_picture(p.path, format);
     };
-    for (const CataloguePicture& p : BACKGROUNDS) take(p);
-    done("backgrounds");
-    for (const CataloguePicture& p : HELP_PICTURES) take(p);
-    done("help pictures");
+    for (const auto* group : {&BACKGROUNDS, &HELP_PICTURES}) {
+        for (const CataloguePicture& p : *group) {
+            if (menu_first && p.picture != &bg_main_menu)
+                pictures_later.push_back(&p);
+            else
+                take(p);
+        }
+        done(group == &BACKGROUNDS ? "backgrounds" : "help pictures");
+    }
 
     notes.clear();
     for (const char* name : NOTE_NAMES)
@@ -278,6 +294,14 @@ void load_catalogue(const SDL_Surface* target, bool decode_ahead,
     done("sounds");
 }
 
+bool load_next_picture() {
+    if (pictures_later.empty()) return false;
+    const CataloguePicture& p = *pictures_later.front();
+    *p.picture = load_picture(p.path, p.window_format ? later_target : nullptr);
+    pictures_later.erase(pictures_later.begin());
+    return true;
+}
+
 void stop_prefetch() {
     prefetch.reset();
 }
@@ -285,6 +309,7 @@ void stop_prefetch() {
 void unload_catalogue() {
     // The decoding thread first: it must be gone before the media layer goes.
     stop_prefetch();
+    pictures_later.clear();
     for (const auto* group : {&BACKGROUNDS, &HELP_PICTURES})
         for (const CataloguePicture& p : *group) p.picture->reset();
     notes.clear();

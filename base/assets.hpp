@@ -76,8 +76,15 @@ std::vector<std::string> aura_frames(const std::string& stem);
 // "backgrounds", "help pictures", "sounds", "font".
 // decode_ahead: the catalogue's and the aura's pictures are decoded on a
 // second thread meanwhile (not where there are no threads).
+// menu_first: of the pictures, only the menu's background now; the others
+// are left to load_next_picture (where nothing decodes ahead, so that the
+// first frame is not held back by pictures it does not show).
 void load_catalogue(const SDL_Surface* target, bool decode_ahead = true,
-                    const std::function<void(const char*)>& group_done = nullptr);
+                    const std::function<void(const char*)>& group_done = nullptr,
+                    bool menu_first = false);
+// Loads the next picture load_catalogue left; false when none was left.
+// Throws GameFileError.
+bool load_next_picture();
 // Drops everything loaded (before the media layer is shut down).
 void unload_catalogue();
 // Stops the thread that decodes pictures ahead once it has finished the

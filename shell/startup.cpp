@@ -38,20 +38,21 @@ const char* missing_hook(const Edge& edge) {
 
 // The game's part once the media layer and the window are up: the catalogue
 // (pictures in the window surface's format), the font, the buttons and their
-// labels, the aura (unless the edge builds it later), the shell's state.
-void load_game(const SDL_Surface* window_surface, bool decode_ahead, bool aura_later,
+// labels, the aura (unless the edge loads after its first frame), the
+// shell's state.
+void load_game(const SDL_Surface* window_surface, bool decode_ahead, bool after_first_frame,
                const StepDone& step_done) {
     auto done = [&step_done](const char* step) {
         if (step_done) step_done(step);
     };
-    assets::load_catalogue(window_surface, decode_ahead, step_done);
+    assets::load_catalogue(window_surface, decode_ahead, step_done, after_first_frame);
     ui::check_font();
     ui::open_fonts();
     done("font");
     ui::init_menu();
     ui::start_prerender();
     done("buttons");
-    if (!aura_later) {
+    if (!after_first_frame) {
         world::build_aura();
         done("aura");
     }
@@ -114,7 +115,7 @@ Startup::Startup(const Edge& edge, const StepDone& step_done) : up_(edge) {
     SDL_SetWindowIcon(up_.window, up_.icon.get());
     done("window");
 
-    load_game(base::screen, up_.edge.decode_ahead, up_.edge.aura_later, step_done);
+    load_game(base::screen, up_.edge.decode_ahead, up_.edge.after_first_frame, step_done);
     keep_choices_from_last_run(up_.edge.choices);
 }
 
@@ -129,6 +130,12 @@ Startup::Up::~Up() {
     if (img) IMG_Quit();
     if (sdl) SDL_Quit();
     reset_program();
+}
+
+bool load_next_piece() {
+    if (assets::load_next_picture()) return true;
+    if (!world::vignette) world::build_aura();
+    return false;
 }
 
 void reset_program() {

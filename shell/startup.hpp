@@ -42,10 +42,11 @@ struct Edge {
     // Pictures are decoded on a second thread meanwhile (not where there are
     // no threads).
     bool decode_ahead = false;
-    // The edge builds the aura itself (world::build_aura) after its first
-    // frame, which the aura's pictures would hold back where there is no
-    // second thread; the game needs it only once a game runs.
-    bool aura_later = false;
+    // The edge loads what the menu's first frame does not show (the other
+    // screens' and the help pages' pictures, the aura) after that frame,
+    // piece by piece with load_next_piece(): where there is no second
+    // thread to decode them meanwhile, they would hold that frame back.
+    bool after_first_frame = false;
 };
 
 // Everything start-up brings up, in its order: every value at its start, the
@@ -82,5 +83,10 @@ private:
 // drawing caches, the catalogue's playback state, the shell (`view`
 // included) and the choices' keeper. Loaded pictures and sounds stay loaded.
 void reset_program();
+
+// For an edge that loads after its first frame: one more piece (a picture
+// of the catalogue, then, last, the aura); false once everything is loaded.
+// Throws GameFileError.
+bool load_next_piece();
 
 }  // namespace shell

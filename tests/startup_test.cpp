@@ -20,6 +20,7 @@
 #include "desktop/desktop.hpp"
 #include "test_support.hpp"
 #include "ui/prerender.hpp"
+#include "world/aura.hpp"
 
 namespace {
 
@@ -106,6 +107,37 @@ TEST(StartupTest, EachHookOfTheEdgeIsCalledInItsPlace) {
     EXPECT_EQ(base::screen, nullptr);
     EXPECT_DOUBLE_EQ(assets::volume, 0.5);
     EXPECT_FALSE(notefall::one_key_mode);
+    RecordingEdge::recording = nullptr;
+}
+
+// An edge without a second thread shows its first frame before the pictures
+// that frame does not need: the menu's background is there at once, the
+// rest comes piece by piece, the aura last, and then nothing is missing.
+TEST(StartupTest, AfterTheFirstFrameTheRestLoadsPieceByPiece) {
+    RecordingEdge recorder;
+    shell::Edge edge = recorder.edge();
+    edge.after_first_frame = true;
+    {
+        shell::Startup startup(edge);
+        EXPECT_TRUE(assets::bg_main_menu);
+        EXPECT_FALSE(assets::bg_game);
+        EXPECT_FALSE(assets::instr1);
+        EXPECT_FALSE(world::vignette);
+        EXPECT_FALSE(assets::notes.empty()) << "the sounds are the start-up's";
+        int pieces = 1;
+        while (shell::load_next_piece()) {
+            ++pieces;
+            EXPECT_FALSE(world::vignette) << "the aura comes last";
+        }
+        EXPECT_EQ(pieces, 10 + 1) << "the other five backgrounds, the five help pictures, the aura";
+        for (const SurfacePtr* picture :
+             {&assets::bg_game, &assets::bg_game_mask, &assets::bg_win, &assets::bg_lose,
+              &assets::bg_curtain, &assets::instr1, &assets::instr2, &assets::instr3,
+              &assets::instr4, &assets::instr5})
+            EXPECT_TRUE(*picture);
+        EXPECT_TRUE(world::vignette && world::vignette_push && world::vignette_shrink);
+        EXPECT_FALSE(shell::load_next_piece());
+    }
     RecordingEdge::recording = nullptr;
 }
 

@@ -17,7 +17,6 @@
 #include "web/sounds.hpp"
 #include "web/touch.hpp"
 #include "web/web.hpp"
-#include "world/aura.hpp"
 #include "world/characters.hpp"
 
 namespace web {
@@ -63,7 +62,8 @@ SDL_Surface* canvas = nullptr;  // the window's surface, owned by SDL
 SurfacePtr frame;
 shell::FramePacer pacer(0);
 double step_cost_ms = 0;  // how long the last frame step with presenting took
-bool aura_built = false;
+// Pieces of the start-up left for after the first frame (Edge::after_first_frame).
+bool loading = true;
 
 std::string sdl_reason() {
     return SDL_GetError();
@@ -121,7 +121,7 @@ shell::Edge edge() {
         window = nullptr;
     };
     edge.choices = local_storage();
-    edge.aura_later = true;
+    edge.after_first_frame = true;
     return edge;
 }
 
@@ -133,7 +133,22 @@ void present() {
     SDL_UpdateWindowSurface(window);
 }
 
+// A key, a mouse button or a finger put down or lifted is waiting.
+bool press_waiting() {
+    const auto waiting = [](Uint32 first, Uint32 last) {
+        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0;
+    };
+    return waiting(SDL_KEYDOWN, SDL_KEYUP) || waiting(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) ||
+           waiting(SDL_FINGERDOWN, SDL_FINGERUP);
+}
+
 void dispatch_pending() {
+    // What a press leads to (a game, the help pages) finds everything loaded.
+    if (loading && press_waiting()) {
+        while (shell::load_next_piece()) {
+        }
+        loading = false;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // A page has no quit: closing the tab ends it.
@@ -170,12 +185,9 @@ void handle_input_on_arrival() {
 // Called by the browser once per animation frame; a hidden tab gets none,
 // and the game simply waits.
 void animation_frame() {
-    // Between frames, once the first is shown: its pictures would have
-    // held that frame back.
-    if (!aura_built && step_cost_ms > 0) {
-        world::build_aura();
-        aura_built = true;
-    }
+    // One piece per frame once the first is shown: they would have held it
+    // back.
+    if (loading && step_cost_ms > 0) loading = shell::load_next_piece();
     dispatch_pending();
     touch_frame();
     shell::keep_choices();
