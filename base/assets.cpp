@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -190,10 +189,6 @@ std::vector<PictureToLoad> startup_pictures(const SDL_Surface* target) {
         for (const std::string& path : aura_frames(stem)) pictures.push_back({path, nullptr});
     return pictures;
 }
-
-}  // namespace
-
-namespace {
 
 sound::Module& sound_module() {
     sound::Module* module = sound::module();
