@@ -44,8 +44,8 @@ done
 # The desktop's files that the Windows build compiles too (cmake/windows.cmake)
 # and the desktop headers windows/ includes are SDL and C++ alone: no POSIX
 # header.
-shared=(desktop/loop.cpp desktop/program.cpp desktop/window_place.cpp desktop/desktop.hpp
-        desktop/settings_file.hpp)
+shared=(desktop/loop.cpp desktop/mixer_sounds.cpp desktop/program.cpp desktop/window_place.cpp
+        desktop/desktop.hpp desktop/settings_file.hpp)
 posix='#include <(unistd|fcntl|dirent|pwd|signal|poll|termios|sys/)'
 if grep -HE "$posix" "${shared[@]}"; then
   echo "the desktop's files shared with Windows include POSIX headers"
