@@ -104,12 +104,12 @@ EMSCRIPTEN_KEEPALIVE const char* zumbelo_play_sound_action(const char* action) {
     return failure.c_str();
 }
 
-// Changes the game: the sounds' start values back (volume 0.5, the current
-// note "pause") and every instance stopped, so a sound rule's case starts
-// as in a fresh program.
+// Changes the game: the sounds' start values back (`volume`, the current
+// note) and every instance stopped, so a sound rule's case starts as in a
+// fresh program.
 EMSCRIPTEN_KEEPALIVE void zumbelo_sound_reset() {
     zumbelo_sound_silence_all();
-    ui::set_volume(0.5);
-    assets::current_note = "pause";
+    assets::init_assets();
+    ui::set_volume(assets::volume);
 }
 }

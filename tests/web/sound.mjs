@@ -92,6 +92,17 @@ async function playFromStart(page, actions) {
   return takeCalls(page);
 }
 
+// A lane's press and release: its note started within the keydown, the
+// pause within the keyup, neither dropped. Returns what was seen.
+function expectNoteThenPause(calls) {
+  const starts = calls.filter((call) => 'start' in call);
+  const seen = starts.map((call) => `${call.name} in ${call.event}${call.dropped ? ` (${call.dropped})` : ''}`);
+  if (starts.length !== 2 || starts[0].name === 'pause' || starts[0].event !== 'keydown' ||
+      starts[1].name !== 'pause' || starts[1].event !== 'keyup' || starts.some((call) => call.dropped))
+    fail(`starts: ${seen.join(', ')}`);
+  return seen.join(', ');
+}
+
 // The instances of a sound sounding, by the catalogue's name.
 const instances = (page, name) => page.evaluate((n) => {
   for (let id = 0; id < 64; id++) {
@@ -164,12 +175,7 @@ try {
     await sleep(150);
     await page.keyboard.up('KeyA');
     await sleep(100);
-    const starts = (await takeCalls(page)).filter((call) => 'start' in call);
-    const seen = starts.map((call) => `${call.name} in ${call.event}${call.dropped ? ` (${call.dropped})` : ''}`);
-    if (starts.length !== 2 || starts[0].name === 'pause' || starts[0].event !== 'keydown' ||
-        starts[1].name !== 'pause' || starts[1].event !== 'keyup' || starts.some((call) => call.dropped))
-      fail(`starts: ${seen.join(', ')}`);
-    return seen.join(', ');
+    return expectNoteThenPause(await takeCalls(page));
   });
 
   await check('a button\'s click blip starts within the mouse button\'s own event', async () => {
@@ -194,12 +200,7 @@ try {
       await takeCalls(phone.page);
       await phone.fingers.tap(await middleOf(phone.page, '.lane[data-code="KeyS"]'), 150);
       await sleep(100);
-      const starts = (await takeCalls(phone.page)).filter((call) => 'start' in call);
-      const seen = starts.map((call) => `${call.name} in ${call.event}${call.dropped ? ` (${call.dropped})` : ''}`);
-      if (starts.length !== 2 || starts[0].name === 'pause' || starts[0].event !== 'keydown' ||
-          starts[1].name !== 'pause' || starts[1].event !== 'keyup' || starts.some((call) => call.dropped))
-        fail(`starts: ${seen.join(', ')}`);
-      return seen.join(', ');
+      return expectNoteThenPause(await takeCalls(phone.page));
     } finally {
       await phone.close();
     }
