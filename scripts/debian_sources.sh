@@ -11,6 +11,8 @@
 #   debian_sources_fetch $(debian_sources_missing version)
 #   dpkg-source -x "$(debian_source_dsc libsdl2 2.26.5+dfsg-1)" "$build/libsdl2"
 
+source "$(dirname "${BASH_SOURCE[0]}")/apt.sh"
+
 # "source-package version" behind a -dev package: the installed one, else the
 # one apt would install.
 debian_source_of() {
@@ -35,7 +37,7 @@ debian_versions() {
     local dev src ver
     for dev in "$@"; do
         if [ -z "$(debian_source_of "$dev")" ]; then
-            apt-get update -qq
+            machine_apt update -qq
             break
         fi
     done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named as arguments that are not installed yet.
 set -euo pipefail
+source "$(dirname "$0")/apt.sh"
 
 missing=()
 for pkg in "$@"; do
@@ -10,8 +11,6 @@ for pkg in "$@"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
 echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+machine_apt update -qq
+machine_apt install -y -qq --no-install-recommends "${missing[@]}"

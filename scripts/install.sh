@@ -4,7 +4,6 @@
 # it. `apt remove zumbelo` takes it away again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/apt.sh
 deb=$(bash scripts/build_deb.sh)
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"
+machine_apt install -y "$deb"
