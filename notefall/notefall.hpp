@@ -71,7 +71,9 @@ extern std::vector<Entry> melody;
 extern std::vector<NoteLine> note_lines;
 extern double playing_time;  // seconds the current note has sounded in autoplay
 
-// Uniform whole number in [lo, hi]; tests replace it to make draws repeatable.
+// Uniform whole number in [lo, hi] for the wrong notes: the game's one
+// seeded source (base/random), so a seeded game replays its wrong notes
+// too; tests may put a function of their own here.
 extern std::function<int(int lo, int hi)> random_int;
 
 // Every variable above to its start value (the program calls it once).

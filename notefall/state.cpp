@@ -1,7 +1,5 @@
 // The engine's variables, the falling note lines and the full reset.
-#include <memory>
-#include <random>
-
+#include "base/random.hpp"
 #include "notefall/notefall.hpp"
 
 namespace notefall {
@@ -26,16 +24,6 @@ std::vector<Entry> melody;
 std::vector<NoteLine> note_lines;
 double playing_time;
 std::function<int(int lo, int hi)> random_int;
-
-namespace {
-
-std::function<int(int, int)> default_random_int() {
-    // Shared by every copy of the function object, so draws never repeat.
-    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-    return [engine](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(*engine); };
-}
-
-}  // namespace
 
 NoteLine::NoteLine(int position, double duration, double duration_before)
     : position(position), height(duration * size_ratio), y(init_y - duration_before * size_ratio) {}
@@ -65,7 +53,7 @@ void init_notefall() {
     init_y = 700 + bar_h / 4;
     easy_add = 0;
     one_key_mode = false;
-    random_int = default_random_int();
+    random_int = base::random_draw;
     reset_notefall();
 }
 

@@ -7,6 +7,7 @@
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/startup.hpp"
+#include "world/characters.hpp"
 
 namespace {
 
@@ -178,6 +179,21 @@ TEST_F(NotefallState, FullResetKeepsModesAndGeometry) {
     EXPECT_TRUE(notefall::one_key_mode);
     EXPECT_EQ(notefall::bar_y, 400);
     EXPECT_EQ(notefall::init_y, 400);
+}
+
+// The wrong notes come from the game's one seeded source: a seed replays
+// them as it replays the creatures, and a reset of the engine keeps it.
+TEST_F(NotefallState, ASeedReplaysTheWrongNotes) {
+    auto wrong_notes = [](std::uint32_t seed, bool reset_between) {
+        world::seed_random_int(seed);
+        if (reset_between) notefall::init_notefall();
+        notefall::melody = notefall::segment(1);
+        std::string notes;
+        for (int i = 0; i < 40; ++i) notes += notefall::random_note(i % 2 ? "" : "d4") + " ";
+        return notes;
+    };
+    EXPECT_EQ(wrong_notes(11, false), wrong_notes(11, true));
+    EXPECT_NE(wrong_notes(11, false), wrong_notes(12, false));
 }
 
 }  // namespace

@@ -190,12 +190,9 @@ TEST(StartupTest, TheDesktopStartsWithTheKeptChoices) {
 // again. Returns one line per frame of what a player could see or hear and
 // what the idle time was spent on.
 std::string trace_a_run() {
-    // The creatures and the wrong notes drawn alike in both runs.
+    // The creatures and the wrong notes drawn alike in both runs, from the
+    // game's one source.
     world::seed_random_int(7);
-    auto generator = std::make_shared<std::mt19937>(7);
-    notefall::random_int = [generator](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(*generator);
-    };
     auto middle = [](const std::string& key) {
         const SDL_Rect r = ui::button(key).collision;
         return SDL_Point{r.x + r.w / 2, r.y + r.h / 2};

@@ -1,11 +1,11 @@
 #include "world/characters.hpp"
 
 #include <cmath>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "base/assets.hpp"
+#include "base/random.hpp"
 
 namespace world {
 
@@ -69,32 +69,18 @@ SDL_Color pixel_at(SDL_Surface* surface, int x, int y) {
     return color;
 }
 
-// The run's seed: drawn once, so that every run meets other creatures but
-// the world's reset replays the run's first draws.
-std::uint32_t run_seed() {
-    static const std::uint32_t seed = std::random_device{}();
-    return seed;
-}
-
-// The world's one generator; every draw of the world comes from it unless a
-// test replaced random_int outright.
-std::mt19937 generator{run_seed()};
-
-int draw(int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(generator);
-}
-
 }  // namespace
 
-std::function<int(int lo, int hi)> random_int = draw;
+std::function<int(int lo, int hi)> random_int = base::random_draw;
 
 void seed_random_int(std::uint32_t seed) {
-    generator.seed(seed);
-    random_int = draw;
+    base::seed_random(seed);
+    random_int = base::random_draw;
 }
 
 void reset_random_int() {
-    seed_random_int(run_seed());
+    base::reset_random();
+    random_int = base::random_draw;
 }
 
 double distance(Point point1, Point point2) {

@@ -62,12 +62,12 @@ public:
     void check_direction();
 };
 
-// Uniform whole number in [lo, hi]: the world's one source of random
-// numbers (the creatures' homes and speeds). Draws from the world's
-// std::mt19937 unless a caller puts a function of its own here.
+// Uniform whole number in [lo, hi] for the creatures' homes and speeds:
+// from the game's one seeded source (base/random, which the wrong notes
+// draw from too) unless a caller puts a function of its own here.
 extern std::function<int(int lo, int hi)> random_int;
-// Points random_int at the world's generator, seeded with `seed`: games
-// begun after it make the same creatures every time.
+// Seeds the game's one source and points random_int back at it: games begun
+// after it make the same creatures and the same wrong notes every time.
 void seed_random_int(std::uint32_t seed);
 // seed_random_int with the run's seed, drawn once per run from the system:
 // the draws a fresh program makes.
