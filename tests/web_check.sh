@@ -4,7 +4,8 @@
 # phones and tablets by touch (touch.mjs), its sound against the sound rules
 # (sound.mjs), and as a site: checked files, offline start, a new build
 # (site.mjs). Then in WebKit, the engine of every iPhone browser (webkit.mjs,
-# MiniBrowser on a virtual display of its own).
+# MiniBrowser on a virtual display of its own), and in Firefox ESR
+# (firefox.mjs).
 #
 #   bash tests/web_check.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 #
@@ -60,4 +61,5 @@ node "$root/tests/web/sound.mjs" "http://127.0.0.1:$web_port/" "$root/tests/soun
 # It serves a copy of its own, which it changes.
 node "$root/tests/web/site.mjs" "$web_dir" || status=$?
 node "$root/tests/web/webkit.mjs" "http://127.0.0.1:$web_port/" || status=$?
+node "$root/tests/web/firefox.mjs" "http://127.0.0.1:$web_port/" || status=$?
 exit "$status"
