@@ -102,17 +102,22 @@ export async function startXvfb({ size = '1280x1024x24' } = {}) {
 }
 
 // An HTTP request to the driver; WebDriver's answer is { value }, an error's
-// value is { error, message }.
-async function request(base, method, path, body, what) {
+// value is { error, message }. A browser that never comes (a session whose
+// binary starts no browser) would hold the answer for minutes: each request
+// waits at most timeoutMs.
+async function request(base, method, path, body, what, timeoutMs = 120000) {
   let response;
   try {
     response = await fetch(base + path, {
       method,
       headers: body === undefined ? {} : { 'Content-Type': 'application/json; charset=utf-8' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeoutMs),
     });
   } catch (error) {
-    throw new WebDriverError(`${what}: the driver at ${base} did not answer (${error.cause?.code || error.message})`);
+    const why = error.name === 'TimeoutError' ? `no answer within ${timeoutMs / 1000} s`
+                                              : error.cause?.code || error.message;
+    throw new WebDriverError(`${what}: the driver at ${base} did not answer (${why})`);
   }
   const text = await response.text();
   let value;
@@ -177,9 +182,9 @@ export class Session {
     this.capabilities = capabilities;
   }
 
-  static async create(base, capabilities) {
+  static async create(base, capabilities, timeoutMs = 30000) {
     const value = await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } },
-                                'new session refused');
+                                'new session refused', timeoutMs);
     if (!value?.sessionId) throw new WebDriverError(`new session: no session id in ${JSON.stringify(value)}`);
     return new Session(base, value.sessionId, value.capabilities);
   }
