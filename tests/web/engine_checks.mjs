@@ -6,7 +6,8 @@
 //
 //   goto(url)                       load, resolved once the page has loaded
 //   evaluate(fn, ...args)           fn run in the page, its (awaited) result
-//   click(x, y)                     a real mouse click, CSS pixels of the viewport
+//   click(x, y, holdMs)             a real mouse click, CSS pixels of the viewport,
+//                                   the button held holdMs
 //   pressKey(code, holdMs)          a real key press: 'KeyA', 'KeyS', 'KeyD', 'Escape'
 //   setViewport(width, height)      the viewport's size in CSS pixels, as near
 //                                   as the engine gets it; returns what it got
@@ -102,6 +103,38 @@ function watchScore(from) {
   requestAnimationFrame(sample);
 }
 
+// The middles of the lane buttons that are inside the viewport, by letter.
+function laneMiddles() {
+  const middles = {};
+  for (const lane of document.querySelectorAll('.lane')) {
+    const r = lane.getBoundingClientRect();
+    const x = r.left + r.width / 2, y = r.top + r.height / 2;
+    if (x >= 0 && y >= 0 && x < innerWidth && y < innerHeight) middles[lane.textContent.trim()] = { x, y };
+  }
+  return middles;
+}
+
+function middleOf(selector) {
+  const r = document.querySelector(selector).getBoundingClientRect();
+  return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+}
+
+// Reads the score until a press of one of `presses` moves it.
+async function scoreMoves(driver, presses) {
+  const before = await driver.evaluate(() => Module.ccall('zumbelo_score', 'number', [], []));
+  await driver.evaluate(watchScore, before);
+  for (let round = 0; round < 8; round++) {
+    for (const [name, press] of presses) {
+      await press();
+      await sleep(300);
+      const moved = await driver.evaluate(() => window.testScoreMoved);
+      if (moved !== undefined && moved !== null) return `score ${before} → ${moved} after ${name}`;
+    }
+  }
+  const frames = await driver.evaluate(() => window.testScoreFrames);
+  fail(`score stayed ${before} over ${frames} frames`);
+}
+
 // The game as a person on a desktop meets it: menu, a click on "Играть",
 // the lanes' keys, Escape, no errors.
 export async function desktopChecks(driver, url, checks) {
@@ -124,20 +157,8 @@ export async function desktopChecks(driver, url, checks) {
 
   // A good press adds a few points that the drain takes back within a
   // quarter of a second, so the score is read at every animation frame.
-  await check('the lane keys A, S and D are judged (the score moves)', async () => {
-    const before = await driver.evaluate(() => Module.ccall('zumbelo_score', 'number', [], []));
-    await driver.evaluate(watchScore, before);
-    for (let round = 0; round < 8; round++) {
-      for (const key of ['KeyA', 'KeyS', 'KeyD']) {
-        await driver.pressKey(key, 150);
-        await sleep(300);
-        const moved = await driver.evaluate(() => window.testScoreMoved);
-        if (moved !== undefined && moved !== null) return `score ${before} → ${moved} after ${key}`;
-      }
-    }
-    const frames = await driver.evaluate(() => window.testScoreFrames);
-    fail(`score stayed ${before} over ${frames} frames`);
-  });
+  await check('the lane keys A, S and D are judged (the score moves)', () =>
+    scoreMoves(driver, ['KeyA', 'KeyS', 'KeyD'].map((key) => [key, () => driver.pressKey(key, 150)])));
 
   await check('Escape gives up: the lose screen', async () => {
     await driver.pressKey('Escape', 100);
@@ -225,12 +246,10 @@ export async function phoneChecks(driver, url, checks) {
   address.searchParams.set('touch', '1');
   let forced = false;
 
-  await check(`a sideways phone window, ${PHONE.width}×${PHONE.height} CSS px`, async () => {
+  await check(`a sideways phone window, ${PHONE.width}×${PHONE.height} CSS px: with ?touch=1 the page ` +
+              'reaches the menu in its touch layout', async () => {
     const got = await driver.setViewport(PHONE.width, PHONE.height);
     if (got.width !== PHONE.width || got.height !== PHONE.height) fail(`the viewport is ${got.width}×${got.height}`);
-  });
-
-  await check('with ?touch=1 the page reaches the menu in its touch layout', async () => {
     await driver.goto(address.href);
     await driver.evaluate(watchErrors);
     await waitForState(driver, 'Menu', 90000);
@@ -254,6 +273,28 @@ export async function phoneChecks(driver, url, checks) {
     const p = measured.picture;
     return `screen ${measured.screen.width}×${measured.screen.height}, picture ${Math.round(p.width)}×${Math.round(p.height)}, ` +
            `${measured.controls.filter((c) => c.displayed).length} controls; measured by ${layout.source}`;
+  });
+
+  // The page's own controls take pointer events of any kind (touch.js);
+  // these engines' drivers give a mouse, which is what reaches them here.
+  await check('in the touch layout a click on "Играть" starts a game', async () => {
+    const point = await driver.evaluate(framePoint, PLAY, WIDTH, HEIGHT);
+    await driver.click(point.x, point.y);
+    await waitForState(driver, 'Game', 15000);
+  });
+
+  await check('a lane button held under the pointer is judged (the score moves)', async () => {
+    const middles = await driver.evaluate(laneMiddles);
+    if (Object.keys(middles).length === 0) fail('no lane button inside the window');
+    return scoreMoves(driver, Object.entries(middles).map(([letter, p]) =>
+      [`lane ${letter}`, () => driver.click(p.x, p.y, 150)]));
+  });
+
+  await check('the give-up control, held, ends the game on the lose screen', async () => {
+    const point = await driver.evaluate(middleOf, '#give-up');
+    // The page asks for a hold of 800 ms.
+    await driver.click(point.x, point.y, 1200);
+    await waitForState(driver, 'Lose', 15000);
   });
 
   await check('no error from the page in the phone window', async () => {

@@ -55,7 +55,7 @@ const reported = collectErrors(page);
 const driver = {
   goto: (address) => page.goto(address, { waitUntil: 'load' }),
   evaluate: (fn, ...args) => page.evaluate(fn, ...args),
-  click: (x, y) => page.mouse.click(x, y, { delay: 80 }),
+  click: (x, y, holdMs = 80) => page.mouse.click(x, y, { delay: holdMs }),
   async pressKey(code, holdMs = 100) {
     await page.keyboard.down(code);
     await sleep(holdMs);

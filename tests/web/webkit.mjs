@@ -38,7 +38,7 @@ const KEY_VALUES = { KeyA: 'a', KeyS: 's', KeyD: 'd', Escape: KEYS.Escape };
 const driver = {
   goto: (address) => session.navigate(address),
   evaluate: (fn, ...args) => session.evaluate(fn, ...args),
-  click: (x, y) => session.click(x, y),
+  click: (x, y, holdMs) => session.click(x, y, holdMs),
   pressKey: (code, holdMs) => {
     if (!(code in KEY_VALUES)) throw new Error(`no WebDriver key for ${code}`);
     return session.pressKey(KEY_VALUES[code], holdMs);
