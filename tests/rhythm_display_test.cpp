@@ -280,4 +280,80 @@ TEST_F(RhythmDisplayTest, NoHintsWhileASegmentRunsOrInOneKeyMode) {
     }
 }
 
+// What a second view of the lane is handed: the lines the frame draws, in
+// the frame's colours, placed from the bar's top edge, and the hints the
+// frame shows.
+TEST_F(RhythmDisplayTest, TheLaneShownIsWhatTheFrameDraws) {
+    struct Line {
+        int lane;
+        double y, height;
+        bool failed;
+    };
+    struct Shown {
+        int lane;
+        double top, bottom;
+        Rgba fill;
+    };
+    struct Case {
+        const char* what;
+        bool one_key;
+        std::optional<Point> zindi;  // in a game, the bar at y 400
+        std::vector<Line> lines;
+        std::vector<Shown> shown;
+    };
+    const Rgba red{238, 135, 131, 100}, green{88, 221, 67, 100}, blue{75, 191, 255, 100};
+    const Rgba grey{165, 165, 165, 100};
+    const Case cases[] = {
+        {"menu: each lane, a rest and a line held away skipped",
+         false,
+         std::nullopt,
+         {{1, 705, 30, false}, {0, 650, 20, false}, {3, 600.7, 50, false}, {2, 705, 0.9, false}},
+         {{1, -25, 5, red}, {3, -150, -100, blue}}},
+        {"game: relative to the bar beside Zindi, a failed line grey",
+         false,
+         Point{300, 200},
+         {{2, 405, 10.5, false}, {1, 300, 40, true}},
+         {{2, -5, 5, green}, {1, -140, -100, grey}}},
+        {"one key: every line in the middle lane, green",
+         true,
+         std::nullopt,
+         {{1, 705, 30, false}, {3, 600, 15, false}},
+         {{2, -25, 5, green}, {2, -115, -100, green}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notefall::one_key_mode = c.one_key;
+        notefall::note_lines.clear();
+        for (const Line& l : c.lines) {
+            notefall::NoteLine line(l.lane, 0, 0);
+            line.y = l.y;
+            line.height = l.height;
+            line.failed = l.failed;
+            notefall::note_lines.push_back(line);
+        }
+        ui::draw_notefall(c.zindi);
+        const ui::LaneShown shown = ui::lane_shown();
+        ASSERT_EQ(shown.notes.size(), c.shown.size());
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown.notes[i].lane, c.shown[i].lane);
+            EXPECT_DOUBLE_EQ(shown.notes[i].top, c.shown[i].top);
+            EXPECT_DOUBLE_EQ(shown.notes[i].bottom, c.shown[i].bottom);
+            EXPECT_TRUE(shown.notes[i].fill == c.shown[i].fill);
+        }
+        EXPECT_DOUBLE_EQ(shown.bar_h, 20);
+    }
+
+    // The hints as the frame shows them: none while a segment runs.
+    notefall::one_key_mode = false;
+    notefall::played_bars = 0;
+    notefall::playing_now = false;
+    EXPECT_EQ(ui::lane_shown().hints, notefall::possible_next_bars());
+    EXPECT_NE(ui::lane_shown().hints, (std::array<int, 3>{0, 0, 0}));
+    notefall::playing_now = true;
+    EXPECT_EQ(ui::lane_shown().hints, (std::array<int, 3>{0, 0, 0}));
+    notefall::score = 42.5;
+    EXPECT_DOUBLE_EQ(ui::lane_shown().score, 42.5);
+}
+
 }  // namespace

@@ -29,6 +29,21 @@ constexpr ColorPair lane_colors(int position) {
 // One-key mode plays every note in the middle lane, and shows it so.
 constexpr ColorPair ONE_KEY = lane_colors(2);
 
+// The first rule that applies: failed, one-key mode, the lane; none for a
+// lane outside 1..3.
+std::optional<ColorPair> note_colors(int position, bool failed) {
+    if (failed) return FAILED;
+    if (notefall::one_key_mode) return ONE_KEY;
+    if (position >= 1 && position <= 3) return lane_colors(position);
+    return std::nullopt;
+}
+
+// No hints while a segment runs, nor in one-key mode.
+std::array<int, 3> hints_shown() {
+    if (notefall::playing_now || notefall::one_key_mode) return {0, 0, 0};
+    return notefall::possible_next_bars();
+}
+
 // The hit bar's rectangle, cut to whole pixels.
 SDL_Rect bar_rect() {
     notefall::BarBox box = notefall::get_playing_bar_box_params();
@@ -85,22 +100,14 @@ void note_lines_to_screen() {
 }
 
 void draw_note_line(SDL_Rect box, int position, bool failed) {
-    ColorPair colors;
-    if (failed)
-        colors = FAILED;
-    else if (notefall::one_key_mode)
-        colors = ONE_KEY;
-    else if (position >= 1 && position <= 3)
-        colors = lane_colors(position);
-    else
-        return;
-    draw_rect_with_border_alpha(base::screen, colors.fill, box, 0, 0);
-    draw_rect_with_border_alpha(base::screen, colors.border, box, BORDER, 0);
+    const std::optional<ColorPair> colors = note_colors(position, failed);
+    if (!colors) return;
+    draw_rect_with_border_alpha(base::screen, colors->fill, box, 0, 0);
+    draw_rect_with_border_alpha(base::screen, colors->border, box, BORDER, 0);
 }
 
 void draw_possible_positions() {
-    if (notefall::playing_now || notefall::one_key_mode) return;
-    const std::array<int, 3> hints = notefall::possible_next_bars();
+    const std::array<int, 3> hints = hints_shown();
     const int w = notefall::NoteLine::width;
     const int h = static_cast<int>(notefall::bar_h / 2);
     for (int lane = 1; lane <= 3; ++lane) {
@@ -112,6 +119,27 @@ void draw_possible_positions() {
         draw_rect_with_border_alpha(base::screen, HINT_FILL, box, 0, 0);
         if (hint == 1) draw_rect_with_border_alpha(base::screen, HINT_BORDER, box, BORDER, 0);
     }
+}
+
+LaneShown lane_shown() {
+    LaneShown shown;
+    shown.hints = hints_shown();
+    shown.score = notefall::score;
+    shown.bar_h = notefall::bar_h;
+    shown.bar = BAR_COLOR;
+    shown.meter = METER_COLOR;
+    shown.hint_fill = HINT_FILL;
+    shown.hint_border = HINT_BORDER;
+    for (notefall::NoteLine& line : notefall::note_lines) {
+        const notefall::NoteLine::BoxParams p = line.get_box_params();
+        // Whole pixels, as drawn; a line the display skips is skipped here.
+        const int h = static_cast<int>(p.size.y);
+        const std::optional<ColorPair> colors = note_colors(p.position, p.failed);
+        if (p.position == 0 || h <= 0 || !colors) continue;
+        const double bottom = static_cast<int>(p.point.y) - static_cast<int>(notefall::bar_y);
+        shown.notes.push_back({p.position, bottom - h, bottom, colors->fill, colors->border});
+    }
+    return shown;
 }
 
 }  // namespace ui

@@ -2,7 +2,9 @@
 // and hints. Also writes the engine's geometry before drawing.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "base/pixels.hpp"
 
@@ -25,5 +27,22 @@ void draw_notefall(std::optional<Point> zindi_at = std::nullopt);
 void note_lines_to_screen();
 void draw_note_line(SDL_Rect box, int position, bool failed);
 void draw_possible_positions();
+
+// What the display draws, as a second view elsewhere would draw it (the
+// page's large lanes on a touch screen): read after a frame's drawing, in
+// frame pixels relative to the hit bar's top edge, y growing downwards.
+struct LaneNote {
+    int lane;            // 1..3, as drawn (2 for every line in one-key mode)
+    double top, bottom;  // frame pixels from bar_y
+    Rgba fill, border;
+};
+struct LaneShown {
+    std::vector<LaneNote> notes;  // in drawing order, later over earlier
+    std::array<int, 3> hints;     // per lane: 0 none, 1 expected (framed), 2 another
+    double score;                 // 0..100, the meter's fill
+    double bar_h;                 // frame pixels
+    Rgba bar, meter, hint_fill, hint_border;
+};
+LaneShown lane_shown();
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "shell/frame_pacer.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
+#include "web/lane_view.hpp"
 #include "web/sounds.hpp"
 #include "web/touch.hpp"
 #include "web/web.hpp"
@@ -196,6 +197,7 @@ void animation_frame() {
     if (!pacer.due(now, dt)) return;
     shell::frame_step(dt);
     present();
+    show_lane_view();
     step_cost_ms = emscripten_get_now() - now;
 }
 

@@ -58,6 +58,26 @@ EMSCRIPTEN_KEEPALIVE int zumbelo_lane_keys_held() {
     return keys[SDL_SCANCODE_A] | keys[SDL_SCANCODE_S] << 1 | keys[SDL_SCANCODE_D] << 2;
 }
 
+// The engine's note lines as its state holds them, for comparing with the
+// page's large view: {"bar_y", "one_key", "lines": [{"lane", "bottom",
+// "height", "failed"}]}, frame pixels.
+EMSCRIPTEN_KEEPALIVE const char* zumbelo_note_lines() {
+    static std::string json;
+    json = "{\"bar_y\": " + std::to_string(notefall::bar_y) +
+           ", \"one_key\": " + (notefall::one_key_mode ? "true" : "false") + ", \"lines\": [";
+    const char* comma = "";
+    for (const notefall::NoteLine& line : notefall::note_lines) {
+        json += comma;
+        json += "{\"lane\": " + std::to_string(line.position) +
+                ", \"bottom\": " + std::to_string(line.y) +
+                ", \"height\": " + std::to_string(line.height) +
+                ", \"failed\": " + (line.failed ? "true" : "false") + "}";
+        comma = ", ";
+    }
+    json += "]}";
+    return json.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double zumbelo_step_ms() {
     return web::last_step_cost_ms();
 }

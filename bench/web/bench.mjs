@@ -81,15 +81,18 @@ async function startUp() {
 async function frameSteps(page, scene) {
   return page.evaluate((scene, warmUp, samples) => new Promise((resolve) => {
     Module.ccall('zumbelo_bench_scene', null, ['number'], [scene]);
-    const steps = [];
+    const steps = [], lanes = [];
     let frame = 0;
     const sample = () => {
-      if (frame++ >= warmUp) steps.push(Module.ccall('zumbelo_step_ms', 'number', [], []));
+      if (frame++ >= warmUp) {
+        steps.push(Module.ccall('zumbelo_step_ms', 'number', [], []));
+        lanes.push(Module.laneViewMs || 0);
+      }
       if (steps.length < samples) requestAnimationFrame(sample);
-      else resolve(steps);
+      else resolve({ steps, lanes });
     };
     requestAnimationFrame(sample);
-  }).then((steps) => ({ steps, state: Module.ccall('zumbelo_game_state', 'string', [], []) })),
+  }).then(({ steps, lanes }) => ({ steps, lanes, state: Module.ccall('zumbelo_game_state', 'string', [], []) })),
   scene, WARM_UP, SAMPLES);
 }
 
@@ -107,7 +110,8 @@ try {
   const loads = [...inOrder].sort((a, b) => a - b);
 
   const rows = [];
-  for (const device of [null, DEVICES['phone landscape']]) {
+  // The phones draw the large lanes too, inside the frame step.
+  for (const device of [null, DEVICES['phone landscape'], { width: 667, height: 375, scale: 2 }]) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     if (device) await emulateTouchDevice(page, device);
@@ -122,8 +126,8 @@ try {
     }, { timeout: 120000, polling: 100 });
     const where = device ? `phone ${device.width}×${device.height} ×${device.scale}, touch` : '1000×800';
     for (const [scene, name] of SCENES) {
-      const { steps, state } = await frameSteps(page, scene);
-      rows.push([`${where}, ${scene}: ${name}`, steps.sort((a, b) => a - b), state]);
+      const { steps, lanes, state } = await frameSteps(page, scene);
+      rows.push([`${where}, ${scene}: ${name}`, steps.sort((a, b) => a - b), state, lanes.sort((a, b) => a - b)]);
     }
     await context.close();
   }
@@ -142,10 +146,11 @@ try {
   console.log(`| max of those | ${ms(loads[loads.length - 1])} |`);
   console.log(`| those, in the order made | ${inOrder.map(ms).join(', ')} |`);
   console.log('');
-  console.log(`| frame step (update + draw + present), ${SAMPLES} animation frames | state after | median ms | p99 ms | max ms |`);
-  console.log('| --- | --- | ---: | ---: | ---: |');
-  for (const [name, steps, state] of rows)
-    console.log(`| ${name} | ${state} | ${ms(median(steps))} | ${ms(quantile(steps, 0.99))} | ${ms(steps[steps.length - 1])} |`);
+  console.log(`| frame step (update + draw + present + the large lanes), ${SAMPLES} animation frames | state after | median ms | p99 ms | max ms | of it, the large lanes: median | max |`);
+  console.log('| --- | --- | ---: | ---: | ---: | ---: | ---: |');
+  for (const [name, steps, state, lanes] of rows)
+    console.log(`| ${name} | ${state} | ${ms(median(steps))} | ${ms(quantile(steps, 0.99))} | ${ms(steps[steps.length - 1])} | ` +
+                `${ms(median(lanes))} | ${ms(lanes[lanes.length - 1])} |`);
   console.log('');
   console.log('| build-web | bytes | MB |');
   console.log('| --- | ---: | ---: |');

@@ -9,6 +9,7 @@ import puppeteer from 'puppeteer-core';
 export const WIDTH = 1000, HEIGHT = 800;  // the game's frame, in pixels
 export const PLAY = { x: 200, y: 62 };    // "Играть"
 export const EASY = { x: 200, y: 185 };   // "Проще (выкл)", hit box y 163..200
+export const AUTO = { x: 200, y: 235 };   // "Авто (выкл)", a letter lower
 
 // Debian's Chromium, never a downloaded one, in a 1000×800 window; close()
 // also removes the profile.

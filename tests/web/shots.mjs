@@ -7,7 +7,7 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  DEVICES, Fingers, PLAY, WIDTH, HEIGHT, clickAt, emulateTouchDevice, launchChromium, middleOf,
+  AUTO, DEVICES, Fingers, PLAY, WIDTH, HEIGHT, clickAt, emulateTouchDevice, launchChromium, middleOf,
   pagePoint, runFrames, runFramesUntilState, useFrameClock,
   waitForState,
 } from './page.mjs';
@@ -82,15 +82,20 @@ try {
   await page.close();
 
   // A game on each touch device: a finger steering Zindi to the left, a
-  // thumb holding lane S when the picture is taken.
-  for (const [device, name] of [['phone landscape', 'web-phone'], ['phone portrait', 'web-phone-portrait'],
-                                ['tablet landscape', 'web-tablet-landscape'], ['tablet portrait', 'web-tablet']]) {
+  // thumb holding lane S when the picture is taken. On the phones the melody
+  // plays itself ("Авто"), so that the large notes are falling.
+  const PHONE = { width: 667, height: 375, scale: 2 };
+  const PHONE_UPRIGHT = { width: 390, height: 844, scale: 3 };
+  for (const [device, name, auto] of [[PHONE, 'web-phone', true], [PHONE_UPRIGHT, 'web-phone-portrait', true],
+                                      [DEVICES['tablet landscape'], 'web-tablet-landscape', false],
+                                      [DEVICES['tablet portrait'], 'web-tablet', false]]) {
     const context = await browser.createBrowserContext();
     page = await context.newPage();
-    const cdp = await emulateTouchDevice(page, DEVICES[device]);
+    const cdp = await emulateTouchDevice(page, device);
     const fingers = new Fingers(cdp);
     await page.goto(`${url}?seed=1`, { waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
+    if (auto) await fingers.tap(await pagePoint(page, AUTO));
     await fingers.tap(await pagePoint(page, PLAY));
     await waitForState(page, 'Game', 15000);
     await fingers.press(1, await pagePoint(page, { x: 300, y: 420 }));

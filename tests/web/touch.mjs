@@ -9,8 +9,9 @@
 // URL serves build-web/ (from 127.0.0.1). Prints one line per passed check
 // and exits non-zero if any failed.
 import { Checks, collectErrors, fail, probe, sleep } from './checks.mjs';
+import { layoutProblems, measureLayout, round } from './layout.mjs';
 import {
-  DEVICES, EASY, Fingers, PLAY, WIDTH, HEIGHT, emulateTouchDevice, launchChromium, middleOf, pagePoint,
+  AUTO, DEVICES, EASY, Fingers, PLAY, WIDTH, HEIGHT, emulateTouchDevice, launchChromium, middleOf, pagePoint,
   waitForState,
 } from './page.mjs';
 
@@ -80,78 +81,77 @@ async function watchScore(page, from) {
 }
 
 // Each control's box and the picture's, CSS pixels.
-function layoutOf(page) {
-  return page.evaluate(() => {
-    const box = (e) => {
-      const r = e.getBoundingClientRect();
-      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
-    };
-    const controls = [...document.querySelectorAll('.lane, #give-up, #fullscreen')].map((e) => ({
-      name: e.id || e.textContent.trim(), box: box(e), displayed: e.getClientRects().length > 0,
-      colour: getComputedStyle(e).backgroundColor,
-    }));
-    return {
-      touch: document.body.classList.contains('touch'),
-      picture: box(document.getElementById('canvas')),
-      controls,
-      screen: { width: innerWidth, height: innerHeight },
-      scroll: { width: document.scrollingElement.scrollWidth, height: document.scrollingElement.scrollHeight },
-    };
-  });
-}
+const layoutOf = (page) => page.evaluate(measureLayout);
 
-const overlaps = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
-                           Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
-const round = (box) => `${Math.round(box.width)}×${Math.round(box.height)} at ${Math.round(box.left)},${Math.round(box.top)}`;
+// The sizes phones and tablets come in, CSS pixels held sideways; each is
+// tried both ways, as it is and with the insets of a notch and a home bar
+// (env(safe-area-inset-*)).
+const SIZES = [
+  ...[[568, 320], [667, 375], [740, 360], [812, 375], [844, 390], [915, 412], [932, 430]]
+    .map(([width, height]) => ({ kind: 'phone', width, height })),
+  ...[[1024, 768], [1080, 810], [1133, 744], [1180, 820], [1194, 834], [1366, 1024]]
+    .map(([width, height]) => ({ kind: 'tablet', width, height })),
+];
+const NO_INSETS = { left: 0, top: 0, right: 0, bottom: 0 };
+const NOTCH = {
+  sideways: { left: 47, top: 0, right: 47, bottom: 21 },
+  upright: { left: 0, top: 47, right: 0, bottom: 34 },
+};
+const HOME_BAR = { left: 0, top: 0, right: 0, bottom: 20 };
 
 try {
   // --- Layout in every shape ---------------------------------------------
-  for (const [name, device] of Object.entries(DEVICES)) {
-    const landscape = device.width > device.height;
-    await check(`${name} ${device.width}×${device.height}: the controls beside the picture, ` +
-                `inside the screen, at least ${MIN_CONTROL} px, and nothing to scroll`, async () => {
-      const d = await devicePage(device);
-      try {
-        const { touch, picture, controls, screen, scroll } = await layoutOf(d.page);
-        const wrong = [];
-        if (!touch) wrong.push('no touch controls');
-        if (screen.width !== device.width || screen.height !== device.height) wrong.push(`screen ${screen.width}×${screen.height}`);
-        if (scroll.width > screen.width || scroll.height > screen.height) wrong.push(`scrollable ${scroll.width}×${scroll.height}`);
-        if (Math.abs(picture.width / picture.height - WIDTH / HEIGHT) > 0.01) wrong.push(`picture ${round(picture)}`);
-        const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= screen.width + 0.5 && b.bottom <= screen.height + 0.5;
-        if (!inside(picture)) wrong.push(`picture off the screen: ${round(picture)}`);
-        // Landscape: the picture the screen's height unless the margins are
-        // too narrow for the controls; portrait: the whole width, at the top.
-        if (landscape && picture.height < 0.7 * screen.height) wrong.push(`picture only ${round(picture)}`);
-        if (!landscape && (Math.abs(picture.width - screen.width) > 1 || picture.top > 1)) wrong.push(`picture ${round(picture)}, not across the top`);
-        for (const c of controls) {
-          if (!c.displayed) wrong.push(`${c.name} not shown`);
-          if (!inside(c.box)) wrong.push(`${c.name} off the screen: ${round(c.box)}`);
-          if (c.box.width < MIN_CONTROL || c.box.height < MIN_CONTROL) wrong.push(`${c.name} ${round(c.box)}`);
-          if (overlaps(c.box, picture)) wrong.push(`${c.name} over the picture: ${round(c.box)}`);
-          for (const other of controls) if (other !== c && overlaps(c.box, other.box)) wrong.push(`${c.name} over ${other.name}`);
+  // One page through every size, as a screen turned and resized: the page
+  // lays itself out anew each time.
+  const sized = await devicePage(DEVICES['phone landscape']);
+  try {
+    for (const size of SIZES) {
+      for (const way of ['sideways', 'upright']) {
+        for (const notched of [false, true]) {
+          const [width, height] = way === 'sideways' ? [size.width, size.height] : [size.height, size.width];
+          const insets = !notched ? NO_INSETS : size.kind === 'phone' ? NOTCH[way] : HOME_BAR;
+          const name = `${size.kind} ${width}×${height} ${way}${notched ? (size.kind === 'phone' ? ', notch' : ', home bar') : ''}`;
+          await check(`${name}: every control inside the safe area, at least ${MIN_CONTROL} px, off the picture, ` +
+                      'and the picture as large as the room left allows', async () => {
+            await sized.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+            await sized.cdp.send('Emulation.setDeviceMetricsOverride', {
+              width, height, deviceScaleFactor: 2.6, mobile: true,
+              screenOrientation: way === 'sideways' ? { type: 'landscapePrimary', angle: 90 }
+                                                    : { type: 'portraitPrimary', angle: 0 },
+            });
+            await sized.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+            const layout = await layoutOf(sized.page);
+            const wrong = layoutProblems(layout, MIN_CONTROL);
+            if (layout.screen.width !== width || layout.screen.height !== height) wrong.push(`screen ${layout.screen.width}×${layout.screen.height}`);
+            for (const l of LANES) {
+              const c = layout.controls.find((x) => x.name === l.letter);
+              if (!c) wrong.push(`no lane ${l.letter}`);
+              else if (c.colour !== l.colour) wrong.push(`lane ${l.letter} in ${c.colour}`);
+            }
+            if (wrong.length) fail(wrong.join('; '));
+            const lanes = layout.controls.filter((c) => c.name.length === 1);
+            return `picture ${round(layout.picture)}, lanes ${lanes.map((c) => round(c.box)).join(', ')}`;
+          });
         }
-        for (const l of LANES) {
-          const c = controls.find((x) => x.name === l.letter);
-          if (!c) wrong.push(`no lane ${l.letter}`);
-          else if (c.colour !== l.colour) wrong.push(`lane ${l.letter} in ${c.colour}`);
-        }
-        // The lanes' letters are the buttons' accessible names.
-        const tree = await d.page.accessibility.snapshot();
-        const names = [];
-        const walk = (node) => {
-          if (node.role === 'button') names.push(node.name);
-          (node.children || []).forEach(walk);
-        };
-        walk(tree);
-        for (const l of LANES) if (!names.includes(l.letter)) wrong.push(`no button named ${l.letter} (${names.join(', ')})`);
-        if (wrong.length) fail([...new Set(wrong)].join('; '));
-        const lanes = controls.filter((c) => c.name.length === 1);
-        return `picture ${round(picture)}, lanes ${lanes.map((c) => round(c.box)).join(', ')}`;
-      } finally {
-        await d.close();
       }
+    }
+    // The lanes' letters are the buttons' accessible names.
+    await check('the lane buttons are named A, S and D', async () => {
+      const tree = await sized.page.accessibility.snapshot();
+      const names = [];
+      const walk = (node) => {
+        if (node.role === 'button') names.push(node.name);
+        (node.children || []).forEach(walk);
+      };
+      walk(tree);
+      const missing = LANES.filter((l) => !names.includes(l.letter));
+      if (missing.length) fail(`no button named ${missing.map((l) => l.letter).join(', ')} (${names.join(', ')})`);
     });
+    await check('the phone\'s page turned through every size logged no error', async () => {
+      if (sized.errors.length) fail(sized.errors.join(' | '));
+    });
+  } finally {
+    await sized.close();
   }
 
   // A notch on the left and a home bar along the bottom, as on a phone held
@@ -170,6 +170,97 @@ try {
       await d.close();
     }
   });
+
+  // --- The lanes where the thumbs are, on a small phone --------------------
+  const small = await devicePage({ width: 667, height: 375, scale: 2 });
+  await recordKeys(small.page);
+
+  // Each row: a lane's key and a finger on its button in some order; after
+  // each step, whether the game holds the lane (and the button shows it).
+  const KEY_AND_BUTTON = [
+    { lane: 'A', steps: ['finger down', 'key down', 'finger up', 'key up'], held: [1, 1, 1, 0] },
+    { lane: 'S', steps: ['key down', 'finger down', 'key up', 'finger up'], held: [1, 1, 1, 0] },
+    { lane: 'D', steps: ['finger down', 'key down', 'key up', 'finger up'], held: [1, 1, 1, 0] },
+    { lane: 'A', steps: ['key down', 'finger down', 'finger up', 'key up'], held: [1, 1, 1, 0] },
+  ];
+  for (const row of KEY_AND_BUTTON) {
+    await check(`lane ${row.lane}: ${row.steps.join(', ')}: held until both are up, one press and one release`, async () => {
+      const { page, fingers } = small;
+      const l = LANES.find((x) => x.letter === row.lane);
+      await keysSeen(page);
+      const got = [];
+      for (const step of row.steps) {
+        if (step === 'finger down') await fingers.press(1, await middleOf(page, lane(row.lane)));
+        if (step === 'finger up') await fingers.lift(1);
+        if (step === 'key down') await page.keyboard.down(row.lane.toLowerCase());
+        if (step === 'key up') await page.keyboard.up(row.lane.toLowerCase());
+        await sleep(60);
+        const game = (await probe(page, 'zumbelo_lane_keys_held')) & l.bit ? 1 : 0;
+        const button = await page.$eval(lane(row.lane), (e) => (e.classList.contains('held') ? 1 : 0));
+        got.push(`${step}: game ${game}, button ${button}`);
+      }
+      const want = row.steps.map((step, i) => `${step}: game ${row.held[i]}, button ${row.held[i]}`);
+      if (got.join() !== want.join()) fail(got.join('; '));
+      const keys = await keysSeen(page);
+      if (keys.join() !== `down ${l.code},up ${l.code}`) fail(`the game got ${keys.join(', ')}`);
+    });
+  }
+
+  // The view's notes against the engine's note lines in the same frame.
+  const viewNow = () => small.page.evaluate(() => ({
+    drawn: Module.laneViewDrawn(),
+    engine: JSON.parse(Module.ccall('zumbelo_note_lines', 'string', [], [])),
+    buttons: [...document.querySelectorAll('.lane')].map((e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top };
+    }),
+  }));
+  const MIN_NOTE = 30;  // CSS pixels a lane's note on a 667 × 375 phone
+  await check(`667×375, an autoplayed game: the notes fall at least ${MIN_NOTE} px wide above their buttons, ` +
+              'where the picture\'s lane has them', async () => {
+    const { page, fingers } = small;
+    await fingers.tap(await pagePoint(page, AUTO));
+    await fingers.tap(await pagePoint(page, PLAY));
+    await waitForState(page, 'Game', 15000);
+    const wrong = [];
+    const bottoms = new Set();
+    let widest = 0, compared = 0;
+    for (let frame = 0; frame < 12; frame++) {
+      await sleep(120);
+      const { drawn, engine, buttons } = await viewNow();
+      // Where the engine's lines belong in the view: as the frame draws
+      // them (whole pixels, rests and lines held away skipped), from the bar.
+      const barY = Math.trunc(engine.bar_y);
+      const expected = engine.lines.filter((l) => l.lane !== 0 && Math.trunc(l.height) > 0).map((l) => {
+        const bottom = drawn.barTop + (Math.trunc(l.bottom) - barY) * drawn.scale;
+        return { lane: engine.one_key ? 2 : l.lane, bottom, top: bottom - Math.trunc(l.height) * drawn.scale };
+      }).filter((e) => e.bottom >= drawn.top && e.top <= drawn.bottom);
+      if (drawn.notes.length !== expected.length) wrong.push(`frame ${frame}: ${drawn.notes.length} notes drawn, ${expected.length} in the lane`);
+      drawn.notes.forEach((n, i) => {
+        const e = expected[i];
+        const b = buttons[n.lane - 1];
+        widest = Math.max(widest, n.width);
+        bottoms.add(Math.round(n.bottom));
+        if (n.width < MIN_NOTE) wrong.push(`a note ${n.width.toFixed(1)} px wide`);
+        if (n.left < b.left - 0.5 || n.left + n.width > b.right + 0.5) wrong.push(`lane ${n.lane}'s note off its button`);
+        if (Math.min(n.bottom, drawn.bottom) > b.top + 0.5) wrong.push(`lane ${n.lane}'s note over its button`);
+        if (!e) return;
+        compared++;
+        if (e.lane !== n.lane || Math.abs(e.bottom - n.bottom) > 1 || Math.abs(e.top - n.top) > 1) {
+          wrong.push(`frame ${frame}: lane ${n.lane} ${n.top.toFixed(1)}..${n.bottom.toFixed(1)}, ` +
+                     `the picture's at ${e.lane} ${e.top.toFixed(1)}..${e.bottom.toFixed(1)}`);
+        }
+      });
+    }
+    if (compared < 5) wrong.push(`only ${compared} notes seen`);
+    if (bottoms.size < 4) wrong.push(`the notes did not move (${[...bottoms].join(', ')})`);
+    if (wrong.length) fail([...new Set(wrong)].slice(0, 6).join('; '));
+    return `${compared} notes compared over 12 frames, ${widest.toFixed(1)} px wide`;
+  });
+  await check('the small phone\'s page logged no error', async () => {
+    if (small.errors.length) fail(small.errors.join(' | '));
+  });
+  await small.close();
 
   // --- A game on a phone held sideways -----------------------------------
   const phone = await devicePage(DEVICES['phone landscape']);
@@ -362,6 +453,7 @@ try {
       await waitForState(desk, 'Menu', 60000);
       const shown = () => desk.$eval('#lanes', (e) => e.getClientRects().length > 0);
       if (await shown()) fail('shown before any touch');
+      if (await desk.$eval('#notes', (e) => e.getClientRects().length > 0)) fail('the large notes shown before any touch');
       const cdp = await desk.createCDPSession();
       await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
       await new Fingers(cdp).tap({ x: 40, y: 400 });
