@@ -12,6 +12,7 @@
 //   setViewport(width, height)      the viewport's size in CSS pixels, as near
 //                                   as the engine gets it; returns what it got
 import { fail, sleep } from './checks.mjs';
+import { layoutProblems, measureLayout, round } from './layout.mjs';
 import { HEIGHT, PLAY, WIDTH } from './page.mjs';
 
 // Polls fn in the page until it returns something true.
@@ -171,80 +172,16 @@ export async function desktopChecks(driver, url, checks) {
   });
 }
 
-// The page's layout, measured in the page: the screen, its safe-area
-// insets, the picture and each control.
-// TODO: when tests/web/layout.mjs lands (its measureLayout and
-// layoutProblems), delete this stand-in; layoutModule() below already
-// prefers that file.
-function measureLayout() {
-  const box = (e) => {
-    const r = e.getBoundingClientRect();
-    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
-  };
-  const probe = document.createElement('div');
-  probe.style.position = 'fixed';
-  probe.style.visibility = 'hidden';
-  for (const side of ['left', 'top', 'right', 'bottom']) {
-    probe.style[`padding-${side}`] = `env(safe-area-inset-${side}, 0px)`;
-  }
-  document.body.appendChild(probe);
-  const style = getComputedStyle(probe);
-  const insets = {};
-  for (const side of ['left', 'top', 'right', 'bottom']) insets[side] = parseFloat(style[`padding-${side}`]) || 0;
-  probe.remove();
-  return {
-    screen: { width: innerWidth, height: innerHeight },
-    insets,
-    picture: box(document.getElementById('canvas')),
-    controls: [...document.querySelectorAll('.lane, #give-up, #fullscreen')].map((e) => ({
-      name: e.id || e.textContent.trim(), box: box(e), displayed: e.getClientRects().length > 0,
-    })),
-  };
-}
-
-function layoutProblems(layout, minControl = 44) {
-  const { screen, insets, picture, controls } = layout;
-  const problems = [];
-  const round = (b) => `${Math.round(b.width)}×${Math.round(b.height)} at ${Math.round(b.left)},${Math.round(b.top)}`;
-  const inside = (b) => b.left >= insets.left - 0.5 && b.top >= insets.top - 0.5 &&
-                        b.right <= screen.width - insets.right + 0.5 && b.bottom <= screen.height - insets.bottom + 0.5;
-  const overlaps = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
-                             Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
-  if (Math.abs(picture.width / picture.height - 1.25) > 0.01) problems.push(`picture not 5:4: ${round(picture)}`);
-  if (!inside(picture)) problems.push(`picture off the screen: ${round(picture)}`);
-  const shown = controls.filter((c) => c.displayed);
-  if (shown.length === 0) problems.push('no control shown');
-  for (const c of shown) {
-    if (!inside(c.box)) problems.push(`${c.name} off the screen: ${round(c.box)}`);
-    if (c.box.width < minControl || c.box.height < minControl) problems.push(`${c.name} smaller than ${minControl} px: ${round(c.box)}`);
-    if (overlaps(c.box, picture)) problems.push(`${c.name} over the picture: ${round(c.box)}`);
-    for (const other of shown) if (other !== c && overlaps(c.box, other.box)) problems.push(`${c.name} over ${other.name}`);
-  }
-  return problems;
-}
-export const standIn = { measureLayout, layoutProblems };
-
-// tests/web/layout.mjs where it is, else the stand-in.
-export async function layoutModule() {
-  try {
-    const module = await import('./layout.mjs');
-    return { ...module, source: 'layout.mjs' };
-  } catch (error) {
-    if (error.code !== 'ERR_MODULE_NOT_FOUND' || !String(error.message).includes('layout.mjs')) throw error;
-    return { ...standIn, source: 'the stand-in in engine_checks.mjs' };
-  }
-}
-
 // A phone held sideways: the viewport of the smallest common one, the
 // touch layout the address asks for, measured.
 export const PHONE = { width: 667, height: 375 };
 
 export async function phoneChecks(driver, url, checks) {
   const check = (name, body) => checks.check(name, body);
-  const layout = await layoutModule();
+  // The page's touch layout, asked for by the address in a browser that
+  // has no touch screen.
   const address = new URL(url);
   address.searchParams.set('touch', '1');
-  let forced = false;
 
   await check(`a sideways phone window, ${PHONE.width}×${PHONE.height} CSS px: with ?touch=1 the page ` +
               'reaches the menu in its touch layout', async () => {
@@ -254,25 +191,15 @@ export async function phoneChecks(driver, url, checks) {
     await driver.evaluate(watchErrors);
     await waitForState(driver, 'Menu', 90000);
     await waitFor(driver, () => document.body.classList.contains('running'), { what: 'running page' });
-    // The page learns to honour ?touch=1 in web/touch.js; where it does not
-    // yet, the layout is still measured, with the touch layout forced.
-    forced = await driver.evaluate(() => {
-      if (document.body.classList.contains('touch')) return false;
-      document.body.classList.add('touch');
-      return true;
-    });
-    return forced ? 'the page ignored ?touch=1: touch layout forced' : 'touch layout from the address';
+    if (!(await driver.evaluate(() => document.body.classList.contains('touch')))) fail('no touch layout');
   });
 
   await check('the touch layout: picture and controls inside the screen, apart, big enough', async () => {
-    // Two frames for the layout to settle after the class changed.
-    await driver.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    const measured = await driver.evaluate(layout.measureLayout);
-    const problems = layout.layoutProblems(measured);
+    const measured = await driver.evaluate(measureLayout);
+    const problems = layoutProblems(measured);
     if (problems.length) fail(problems.join('; '));
-    const p = measured.picture;
-    return `screen ${measured.screen.width}×${measured.screen.height}, picture ${Math.round(p.width)}×${Math.round(p.height)}, ` +
-           `${measured.controls.filter((c) => c.displayed).length} controls; measured by ${layout.source}`;
+    const lanes = measured.controls.filter((c) => c.name.length === 1);
+    return `picture ${round(measured.picture)}, lanes ${lanes.map((c) => round(c.box)).join(', ')}`;
   });
 
   // The page's own controls take pointer events of any kind (touch.js);
@@ -301,5 +228,4 @@ export async function phoneChecks(driver, url, checks) {
     const errors = await driver.evaluate(errorsSeen);
     if (errors.length) fail(errors.join(' | '));
   });
-  return { forced };
 }
