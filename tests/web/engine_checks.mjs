@@ -124,7 +124,7 @@ function middleOf(selector) {
 async function scoreMoves(driver, presses) {
   const before = await driver.evaluate(() => Module.ccall('zumbelo_score', 'number', [], []));
   await driver.evaluate(watchScore, before);
-  for (let round = 0; round < 8; round++) {
+  for (let pass = 0; pass < 8; pass++) {
     for (const [name, press] of presses) {
       await press();
       await sleep(300);
