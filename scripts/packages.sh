@@ -11,6 +11,9 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejav
 # Chromium (driven from the machine's Node.js), stb_vorbis for browsers that
 # decode no Ogg Vorbis themselves.
 WEB_PACKAGES=(emscripten dpkg-dev zip chromium libstb-dev)
+# The page's checks in the other engines: WebKit (MiniBrowser driven by
+# WebKitWebDriver, on a virtual display) and Firefox ESR.
+WEB_ENGINES_PACKAGES=(webkit2gtk-driver firefox-esr xvfb)
 # The Windows build and its tests: the MinGW-w64 cross compiler (its POSIX
 # thread model, for std::thread; windres comes with it), ImageMagick for the
 # .exe's icon, Wine to run the result, the zip; the libraries' check encodes

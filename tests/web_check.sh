@@ -3,7 +3,9 @@
 # against the desktop build's first frame (tests/web/play.mjs), on emulated
 # phones and tablets by touch (touch.mjs), its sound against the sound rules
 # (sound.mjs), and as a site: checked files, offline start, a new build
-# (site.mjs).
+# (site.mjs). Then in WebKit, the engine of every iPhone browser (webkit.mjs,
+# MiniBrowser on a virtual display of its own), and in Firefox ESR
+# (firefox.mjs).
 #
 #   bash tests/web_check.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 #
@@ -20,6 +22,8 @@ for file in index.html page.js touch.js page.css sw.js manifest.webmanifest zumb
 done
 [[ -x $desktop_dir/zumbelo ]] || { echo "not ok - $desktop_dir/zumbelo is missing"; exit 1; }
 
+source "$root/scripts/packages.sh"
+bash "$root/scripts/deps.sh" "${WEB_ENGINES_PACKAGES[@]}"
 source "$root/tests/web/serve.sh"
 work=$(mktemp -d)
 # shellcheck disable=SC2317 # called by the trap
@@ -56,4 +60,6 @@ node "$root/tests/web/touch.mjs" "http://127.0.0.1:$web_port/" || status=$?
 node "$root/tests/web/sound.mjs" "http://127.0.0.1:$web_port/" "$root/tests/sound_rules.txt" || status=$?
 # It serves a copy of its own, which it changes.
 node "$root/tests/web/site.mjs" "$web_dir" || status=$?
+node "$root/tests/web/webkit.mjs" "http://127.0.0.1:$web_port/" || status=$?
+node "$root/tests/web/firefox.mjs" "http://127.0.0.1:$web_port/" || status=$?
 exit "$status"
