@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -96,6 +99,46 @@ std::string make_folders(const std::string& folder) {
     return "";
 }
 
+// The file a path names once its symbolic links are followed (a settings
+// file kept in a dotfiles folder and linked here): a save replaces that file,
+// not the link. The path itself when it is no link, or the links go round.
+std::string final_target(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size() - 1);
+        if (n <= 0) return at;
+        const std::string to(target.data(), std::size_t(n));
+        at = to[0] == '/' ? to : join(parent_folder(at), to);
+    }
+    return path;
+}
+
+// Held from a change's read to its rename, by every instance of the game:
+// flock on a file of its own beside the settings, which each save replaces
+// (a lock on the settings file would stay with the old one). Best effort: a
+// folder where the lock cannot be made still gets the change.
+class SettingsLock {
+public:
+    explicit SettingsLock(const std::string& path) {
+        if (path.empty() || !make_folders(parent_folder(path)).empty()) return;
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~SettingsLock() {
+        if (fd_ >= 0) ::close(fd_);  // lets go of the lock
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 bool write_all(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -167,8 +210,9 @@ bool read_settings_file(const std::string& path, std::string& text, std::string&
     return true;
 }
 
-bool write_settings_file(const std::string& path, const std::string& text, std::string& problem) {
+bool write_settings_file(const std::string& link, const std::string& text, std::string& problem) {
     problem.clear();
+    const std::string path = final_target(link);
     auto fail = [&](const std::string& why) {
         problem = "settings not saved to " + printable(path) + ": " + why;
         return false;
@@ -247,6 +291,10 @@ shell::ChoicesStore settings_file_store(const std::string& path) {
     };
     store.write = [path](const std::string& text, std::string& problem) {
         return path.empty() || write_settings_file(path, text, problem);
+    };
+    store.exclusively = [path](const std::function<void()>& change) {
+        SettingsLock lock(path);
+        change();
     };
     return store;
 }

@@ -352,11 +352,22 @@ void keep_choices() {
     // at every event.
     last_seen = now;
     if (same_choices(now, last_stored)) return;
-    std::string stored_now, problem;
-    // Nothing readable stored now: the merge writes the text whole.
-    if (!store.read || !store.read(stored_now, problem)) stored_now.clear();
-    problem.clear();
-    if (store.write(merge_settings_text(stored_now, last_stored, now), problem)) {
+    std::string problem;
+    bool stored = false;
+    // What another instance stored since is read again under the store's
+    // hold, and merged with this run's change.
+    const auto change = [&] {
+        std::string stored_now;
+        // Nothing readable stored now: the merge writes the text whole.
+        if (!store.read || !store.read(stored_now, problem)) stored_now.clear();
+        problem.clear();
+        stored = store.write(merge_settings_text(stored_now, last_stored, now), problem);
+    };
+    if (store.exclusively)
+        store.exclusively(change);
+    else
+        change();
+    if (stored) {
         last_stored = now;
         return;
     }

@@ -67,6 +67,11 @@ struct ChoicesStore {
     std::function<bool(std::string& text, std::string& problem)> read;
     // Replaces the stored text whole; false with a one-line reason.
     std::function<bool(const std::string& text, std::string& problem)> write;
+    // Runs a change (read, merge, write) with the stored text held against
+    // other instances of the game, so that two storing at the same moment
+    // each keep the other's change. Empty where no other writer can come in
+    // between (the page reads and writes its storage within one task).
+    std::function<void(const std::function<void()>& change)> exclusively;
     // The edge's own part of the choices, fullscreen, as the window really is
     // now; empty where the edge keeps none (the page): then fullscreen is
     // neither stored from here nor applied.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +20,8 @@
 #include <string>
 
 #include "desktop/settings_file.hpp"
+#include "test_support.hpp"
+#include "ui/menu.hpp"
 
 // Found by GoogleTest's printer through the type's namespace.
 namespace shell {
@@ -540,6 +543,81 @@ TEST_F(SettingsFile, TheStoreReadsAndWritesTheTextAsItIs) {
     EXPECT_FALSE(nowhere.read(text, problem));
     EXPECT_EQ(problem, "");
     EXPECT_TRUE(nowhere.write(mine, problem));
+}
+
+// Two games open at once, each storing a change at the same moment: every
+// change survives, whichever instance renames last. Each round forks two
+// instances that read the same file, change one switch each, and store
+// together once the parent lets them go.
+TEST_F(SettingsFile, TwoInstancesStoringAtOnceKeepBothChanges) {
+    test_support::ProgramState state;  // the keeper puts choices into the menu
+    constexpr int ROUNDS = 200;
+    int lost = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        write_file(path, shell::settings_text(Settings{}));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t instances[2];
+        for (int which = 0; which < 2; ++which) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(go[1]);
+                shell::keep_choices_from_last_run(desktop::settings_file_store(path));
+                if (which == 0)
+                    ui::set_easy_mode(true);
+                else
+                    ui::set_one_key_mode(true);
+                char byte;
+                (void)!::read(go[0], &byte, 1);  // returns when the parent closes its end
+                shell::keep_choices();
+                ::_exit(0);
+            }
+            instances[which] = pid;
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t pid : instances) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const Settings stored = shell::read_settings_text(read_file(path)).settings;
+        if (!stored.easy || !stored.one_key) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "rounds of " << ROUNDS << " that lost a change";
+}
+
+// A settings file kept elsewhere (a dotfiles folder) and linked in place: a
+// save writes the file the link names, and the link stays.
+TEST_F(SettingsFile, ASaveWritesThroughASymbolicLink) {
+    const std::string kept = dir + "/dotfiles";
+    fs::create_directory(kept);
+    struct Case {
+        const char* what;
+        std::string target;  // as the link says it
+        std::string file;    // what it names
+    };
+    const Case cases[] = {
+        {"absolute", kept + "/zumbelo.txt", kept + "/zumbelo.txt"},
+        {"relative", "dotfiles/zumbelo.txt", kept + "/zumbelo.txt"},
+        {"a link to a link", "second-link", kept + "/zumbelo.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        fs::remove(dir + "/second-link");
+        write_file(c.file, "# mine\nvolume = 0.2\n");
+        if (std::string(c.what) == "a link to a link")
+            fs::create_symlink(kept + "/zumbelo.txt", dir + "/second-link");
+        fs::create_symlink(c.target, path);
+        const shell::ChoicesStore store = desktop::settings_file_store(path);
+        std::string problem;
+        ASSERT_TRUE(store.write("# mine\nvolume = 0.9\n", problem)) << problem;
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(read_file(c.file), "# mine\nvolume = 0.9\n");
+        EXPECT_EQ(names_in(kept), (std::set<std::string>{"zumbelo.txt"}));
+    }
 }
 
 // A save killed between its temporary file and the rename leaves the

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "desktop/desktop.hpp"
 #include "desktop/settings_file.hpp"
@@ -216,6 +217,21 @@ shell::ChoicesStore settings_file_store(const std::string& path) {
     };
     store.write = [path](const std::string& text, std::string& problem) {
         return path.empty() || write_settings_file(path, text, problem);
+    };
+    // Held from a change's read to its move by every instance of the game: a
+    // lock on a file of its own beside the settings, which each save
+    // replaces. Best effort: without the lock the change is still made.
+    store.exclusively = [path](const std::function<void()>& change) {
+        Handle lock(path.empty()
+                        ? INVALID_HANDLE_VALUE
+                        : CreateFileW(widen(path + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        OVERLAPPED whole{};
+        const bool held =
+            lock.valid() && LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole);
+        change();
+        if (held) UnlockFileEx(lock.get(), 0, 1, 0, &whole);
     };
     return store;
 }
