@@ -283,12 +283,13 @@ bool save_settings(const std::string& path, const shell::Settings& settings, std
 
 shell::ChoicesStore settings_file_store(const std::string& path) {
     shell::ChoicesStore store;
-    // Damage is said here, where the file's name is known. Without a path
-    // nothing is read, and nothing written (the edge said so once).
+    // The text as it is: the keeper judges it and names the file. Without a
+    // path nothing is read, and nothing written (the edge said so once).
     store.read = [path](std::string& text, std::string& problem) {
         problem.clear();
-        return !path.empty() && read_settings_file_checked(path, text, problem);
+        return !path.empty() && read_settings_file(path, text, problem);
     };
+    store.where = "settings file " + printable(path);
     store.write = [path](const std::string& text, std::string& problem) {
         return path.empty() || write_settings_file(path, text, problem);
     };

@@ -244,10 +244,90 @@ bool same_choices(const Settings& a, const Settings& b) {
 
 }  // namespace
 
-std::string merge_settings_text(const std::string& stored_now, const Settings& before,
-                                const Settings& now) {
-    const SettingsRead stored = read_settings_text(stored_now);
-    if (stored_now.empty() || !stored.problem.empty()) return settings_text(now);
+namespace {
+
+// Mends a damaged text line by line, as read_settings_text would judge it: a
+// known key with a bad value takes the value of `now`; a line that is not
+// understood becomes a comment (or goes, when too long for one). Adds what
+// was done to `notes`.
+void mend(std::vector<Line>& lines, const Settings& now, std::vector<std::string>& notes) {
+    const auto values = written_values(now);
+    Settings scratch;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < lines.size();) {
+        const std::string where = "line " + std::to_string(i + 1) + " ";
+        Line& line = lines[i];
+        const std::string t = trim(line.text);
+        if (t.empty() || t[0] == '#') {
+            ++i;
+            continue;
+        }
+        const std::size_t eq = t.find('=');
+        const std::string key = eq == std::string::npos ? "" : trim(t.substr(0, eq));
+        std::string why;
+        if (line.text.size() > MAX_SETTINGS_LINE)
+            why = "is longer than " + std::to_string(MAX_SETTINGS_LINE) + " bytes";
+        else if (eq == std::string::npos)
+            why = "is not key = value";
+        else if (!is_key(key))
+            why = "has no key the game knows the form of";
+        else if (const std::string problem = take(key, trim(t.substr(eq + 1)), scratch, seen);
+                 !problem.empty()) {
+            // Given twice: the later line goes into a comment. A bad value:
+            // the value this run plays with.
+            const auto value = std::find_if(values.begin(), values.end(),
+                                            [&key](const auto& kv) { return kv.first == key; });
+            if (problem.find("twice") == std::string::npos && value != values.end()) {
+                notes.push_back(where + excerpt(t) + ": " + problem + ", written as " + key +
+                                " = " + value->second);
+                line.text = key + " = " + value->second;
+                seen.insert(key);
+                ++i;
+                continue;
+            }
+            why = "gives " + key + " a second time";
+        }
+        if (why.empty()) {  // a line as it should be
+            ++i;
+            continue;
+        }
+        if (line.text.size() + 2 > MAX_SETTINGS_LINE) {
+            notes.push_back(where + excerpt(t) + " " + why + ": dropped");
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        notes.push_back(where + excerpt(t) + " " + why + ": kept as a comment");
+        line.text = "# " + line.text;
+        ++i;
+    }
+}
+
+std::string joined(const std::vector<Line>& lines, bool bom) {
+    std::string text = bom ? "\xEF\xBB\xBF" : "";
+    for (const Line& line : lines) text += line.text + line.end;
+    return text;
+}
+
+}  // namespace
+
+MergedSettings merge_settings(const std::string& stored_now, const Settings& before,
+                              const Settings& now) {
+    if (stored_now.empty()) return {settings_text(now), ""};
+    const std::string bom = "\xEF\xBB\xBF";
+    const bool has_bom = stored_now.compare(0, bom.size(), bom) == 0;
+    const std::string body = has_bom ? stored_now.substr(bom.size()) : stored_now;
+    // Binary junk has no lines worth keeping.
+    for (const std::string& line : split_lines(body)) {
+        if (auto c = control_byte(line)) {
+            return {settings_text(now),
+                    "not a text (control byte " + hex(*c) + "): written anew with the choices"};
+        }
+    }
+
+    std::vector<std::string> notes;
+    std::vector<Line> lines = lines_with_ends(body);
+    const bool damaged = !read_settings_text(stored_now).problem.empty();
+    if (damaged) mend(lines, now, notes);
 
     const auto was = written_values(before);
     std::vector<std::pair<std::string, std::string>> changed = written_values(now);
@@ -256,11 +336,8 @@ std::string merge_settings_text(const std::string& stored_now, const Settings& b
                                      return std::find(was.begin(), was.end(), kv) != was.end();
                                  }),
                   changed.end());
-    if (changed.empty()) return stored_now;
+    if (changed.empty() && !damaged) return {stored_now, ""};
 
-    const std::string bom = "\xEF\xBB\xBF";
-    const bool has_bom = stored_now.compare(0, bom.size(), bom) == 0;
-    std::vector<Line> lines = lines_with_ends(has_bom ? stored_now.substr(bom.size()) : stored_now);
     std::string newline = "\n";  // for added lines, as the text's own lines end
     for (const Line& line : lines) {
         if (!line.end.empty()) {
@@ -278,14 +355,39 @@ std::string merge_settings_text(const std::string& stored_now, const Settings& b
         if (!lines.empty() && lines.back().end.empty()) lines.back().end = newline;
         lines.push_back({key + " = " + value, newline});
     }
-    std::string merged = has_bom ? bom : "";
-    for (const Line& line : lines) merged += line.text + line.end;
     // Added lines may take a text near the size limit past it, and the next
-    // start would find it damaged: then the same choices in a text of ours.
-    if (!read_settings_text(merged).problem.empty()) {
-        return merge_settings_text(settings_text(stored.settings), before, now);
+    // start would find it damaged: comment and blank lines go, from the end.
+    int gone = 0;
+    for (std::size_t i = lines.size();
+         i-- > 0 && joined(lines, has_bom).size() > MAX_SETTINGS_TEXT;) {
+        if (key_of(lines[i].text).empty()) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            ++gone;
+        }
     }
-    return merged;
+    if (gone > 0) {
+        notes.push_back(std::to_string(gone) +
+                        " comment or blank lines dropped from the end to stay within " +
+                        std::to_string(MAX_SETTINGS_TEXT) + " bytes");
+    }
+    std::string merged = joined(lines, has_bom);
+    std::string dropped;
+    for (const std::string& note : notes) dropped += (dropped.empty() ? "" : "; ") + note;
+    if (!read_settings_text(merged).problem.empty()) {
+        // Nothing left to give up but keys: the choices in a text of ours,
+        // the other instance's included where the stored text was sound.
+        const SettingsRead stored = read_settings_text(stored_now);
+        const Settings kept = stored.problem.empty() ? stored.settings : now;
+        return {merge_settings(settings_text(kept), before, now).text,
+                "no room for its lines within " + std::to_string(MAX_SETTINGS_TEXT) +
+                    " bytes: written anew with the choices"};
+    }
+    return {merged, dropped};
+}
+
+std::string merge_settings_text(const std::string& stored_now, const Settings& before,
+                                const Settings& now) {
+    return merge_settings(stored_now, before, now).text;
 }
 
 Settings chosen_settings() {
@@ -333,7 +435,7 @@ void keep_choices_from_last_run(const ChoicesStore& edge_store) {
     SettingsRead read;
     if (store.read && store.read(text, problem)) {
         read = read_settings_text(text);
-        if (!read.problem.empty()) problem = "stored choices: " + read.problem;
+        if (!read.problem.empty()) problem = store.where + ": " + read.problem;
     }
     if (!problem.empty())
         std::fprintf(stderr, "zumbelo: %s; using the default settings\n", problem.c_str());
@@ -361,7 +463,11 @@ void keep_choices() {
         // Nothing readable stored now: the merge writes the text whole.
         if (!store.read || !store.read(stored_now, problem)) stored_now.clear();
         problem.clear();
-        stored = store.write(merge_settings_text(stored_now, last_stored, now), problem);
+        const MergedSettings merged = merge_settings(stored_now, last_stored, now);
+        stored = store.write(merged.text, problem);
+        // Once: the text stored is mended, and says nothing more next time.
+        if (stored && !merged.dropped.empty())
+            std::fprintf(stderr, "zumbelo: %s: %s\n", store.where.c_str(), merged.dropped.c_str());
     };
     if (store.exclusively)
         store.exclusively(change);

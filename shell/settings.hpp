@@ -48,7 +48,20 @@ SettingsRead read_settings_text(const std::string& text);
 // whose values differ between before and now are written, in place on their
 // line; a missing one is added at the end. Every other line stays as it is:
 // comments, blank lines, a newer version's keys, the other instance's
-// choices. An empty or damaged stored text is replaced by settings_text(now).
+// choices. A damaged stored text (a hand edit while the game runs) is
+// mended rather than replaced: a known key with a bad value takes this run's
+// value, a line that is not understood (no "key = value", a key in capitals,
+// a key given twice) is kept as a comment; a text the change would take past
+// MAX_SETTINGS_TEXT loses comment lines from its end. Only an empty or
+// binary stored text is replaced by settings_text(now). `dropped` says, in
+// one line, what was not kept as it was and why; "" when everything was.
+struct MergedSettings {
+    std::string text;
+    std::string dropped;
+};
+MergedSettings merge_settings(const std::string& stored_now, const Settings& before,
+                              const Settings& now);
+// merge_settings' text alone.
 std::string merge_settings_text(const std::string& stored_now, const Settings& before,
                                 const Settings& now);
 
@@ -62,9 +75,12 @@ void apply_settings(const Settings& settings);
 // Where an edge keeps the text of the player's choices: the desktop a file,
 // the page its local storage, a Windows build its own place.
 struct ChoicesStore {
-    // The stored text into `text`; false when none is stored (first run) or
-    // it cannot be read, with a one-line reason in `problem` in the latter case.
+    // The stored text into `text`, as it is (the keeper checks it); false
+    // when none is stored (first run) or it cannot be read, with a one-line
+    // reason in `problem` in the latter case.
     std::function<bool(std::string& text, std::string& problem)> read;
+    // Where the text lives, for messages ("settings file <path>").
+    std::string where = "stored choices";
     // Replaces the stored text whole; false with a one-line reason.
     std::function<bool(const std::string& text, std::string& problem)> write;
     // Runs a change (read, merge, write) with the stored text held against

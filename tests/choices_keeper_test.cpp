@@ -149,9 +149,12 @@ TEST_F(ChoicesKeeper, AReadProblemIsSaidOnceAndTheDefaultsAreUsed) {
     const Case cases[] = {
         {"unreadable", unreadable,
          "zumbelo: settings file /x: Permission denied; using the default settings\n"},
+        // Then, once, how the first change mended the stored text.
         {"damaged", damaged,
          "zumbelo: stored choices: line 2: volume must be a number from 0 to 1, not \"7\"; using "
-         "the default settings\n"},
+         "the default settings\n"
+         "zumbelo: stored choices: line 2 \"volume = 7\": volume must be a number from 0 to 1, "
+         "not \"7\", written as volume = 0.6\n"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);

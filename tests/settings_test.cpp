@@ -207,6 +207,10 @@ TEST(SettingsMerge, OnlyThisRunsChangeIsWrittenOverTheTextStoredNow) {
     // Comments up to the size limit, but for room for one short line.
     std::string near_limit = "volume = 0.7\n";
     while (near_limit.size() + 10 < shell::MAX_SETTINGS_TEXT - 8) near_limit += "# padding\n";
+    // It loses its last comment line, and keeps the rest.
+    const std::string near_limit_after =
+        near_limit.substr(0, near_limit.size() - std::string("# padding\n").size()) +
+        "one_key = yes\n";
     const Case cases[] = {
         {"nothing stored yet: the whole text", "", defaults, easy, shell::settings_text(easy)},
         {"another instance's change is kept", shell::settings_text(easy), defaults, louder,
@@ -238,12 +242,12 @@ TEST(SettingsMerge, OnlyThisRunsChangeIsWrittenOverTheTextStoredNow) {
          Settings{0.1 + 0.1 + 0.1}, "volume = 0.3\n"},
         {"a change back to the start value is written", shell::settings_text(easy), easy, defaults,
          shell::settings_text(defaults)},
-        {"damaged text is replaced", "volume = 7\n# mine\n", defaults, easy,
-         shell::settings_text(easy)},
+        {"a bad value takes this run's value, the rest stays", "volume = 7\n# mine\n", defaults,
+         easy, "volume = 0.5\n# mine\neasy = yes\n"},
         {"binary junk is replaced", std::string("\x89PNG\0\x1a", 6), defaults, easy,
          shell::settings_text(easy)},
-        {"a text the added line would take past the limit: ours, with both", near_limit, defaults,
-         one_key, shell::settings_text(Settings{0.7, false, true, false})},
+        {"a text the added line would take past the limit loses comments from its end", near_limit,
+         defaults, one_key, near_limit_after},
     };
     ASSERT_GT(near_limit.size() + std::string("one_key = yes\n").size(), shell::MAX_SETTINGS_TEXT);
     for (const Case& c : cases) {
@@ -252,6 +256,63 @@ TEST(SettingsMerge, OnlyThisRunsChangeIsWrittenOverTheTextStoredNow) {
         EXPECT_EQ(merged, c.expected);
         EXPECT_EQ(shell::read_settings_text(merged).problem, "");
     }
+}
+
+// A stored text damaged by a hand edit while the game runs, or full to the
+// limit, is mended at the next change rather than written anew: what can be
+// kept stays, and `dropped` says what was not and why.
+TEST(SettingsMerge, ADamagedOrFullTextIsMendedAndSaysWhatWasDropped) {
+    struct Case {
+        const char* name;
+        std::string stored_now;
+        std::string expected;
+        std::vector<std::string> said;  // each in `dropped`
+    };
+    const Settings easy{0.5, true, false, false};
+    std::string full = "# mine\nzoom = 2\n";
+    while (full.size() + 10 <= shell::MAX_SETTINGS_TEXT - 20) full += "# padding\n";
+    full += std::string(shell::MAX_SETTINGS_TEXT - full.size() - 1, '#') + "\n";
+    const Case cases[] = {
+        {"a decimal comma: this run's volume",
+         "# mine\nvolume = 0,4\nzoom = 2\n",
+         "# mine\nvolume = 0.5\nzoom = 2\neasy = yes\n",
+         {"line 2 \"volume = 0,4\": volume must be a number", "written as volume = 0.5"}},
+        {"a key in capitals: a comment",
+         "Volume = 0.3\nzoom = 2\n",
+         "# Volume = 0.3\nzoom = 2\neasy = yes\n",
+         {"line 1 \"Volume = 0.3\"", "kept as a comment"}},
+        {"a key given twice: the later one a comment",
+         "easy = no\nvolume = 0.5\neasy = no\nzoom = 2\n",
+         "easy = yes\nvolume = 0.5\n# easy = no\nzoom = 2\n",
+         {"line 3 \"easy = no\" gives easy a second time"}},
+        {"no key = value: a comment",
+         "# mine\nloud\nzoom = 2\n",
+         "# mine\n# loud\nzoom = 2\neasy = yes\n",
+         {"line 2 \"loud\" is not key = value"}},
+        // Compared below: its start and its end.
+        {"a full text: comment lines from its end",
+         full,
+         "",
+         {"comment or blank lines dropped from the end to stay within 4096 bytes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shell::MergedSettings merged = shell::merge_settings(c.stored_now, Settings{}, easy);
+        EXPECT_EQ(shell::read_settings_text(merged.text).problem, "");
+        EXPECT_EQ(shell::read_settings_text(merged.text).settings, easy);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(merged.text, c.expected);
+        }
+        EXPECT_NE(merged.text.find("zoom = 2"), std::string::npos) << "an unknown key stays";
+        for (const std::string& part : c.said)
+            EXPECT_NE(merged.dropped.find(part), std::string::npos) << merged.dropped;
+    }
+    const std::string mended = shell::merge_settings(full, Settings{}, easy).text;
+    EXPECT_LE(mended.size(), shell::MAX_SETTINGS_TEXT);
+    EXPECT_EQ(mended.rfind("# mine\nzoom = 2\n# padding\n", 0), 0u);
+    EXPECT_EQ(mended.substr(mended.size() - 11), "easy = yes\n");
+    // A sound text says nothing.
+    EXPECT_EQ(shell::merge_settings("zoom = 2\n", Settings{}, easy).dropped, "");
 }
 
 // ---- The file ----
@@ -533,10 +594,11 @@ TEST_F(SettingsFile, TheStoreReadsAndWritesTheTextAsItIs) {
     ASSERT_TRUE(store.read(text, problem)) << problem;
     EXPECT_EQ(text, mine);
 
+    // Damaged text as it is: the keeper judges it, naming the file.
     write_file(path, "volume = 7\n");
-    EXPECT_FALSE(store.read(text, problem));
-    EXPECT_NE(problem.find("settings file " + path + ": line 1: volume must be"), std::string::npos)
-        << problem;
+    ASSERT_TRUE(store.read(text, problem)) << problem;
+    EXPECT_EQ(text, "volume = 7\n");
+    EXPECT_EQ(store.where, "settings file " + path);
 
     // No path: a store that keeps nothing, and says nothing.
     shell::ChoicesStore nowhere = desktop::settings_file_store("");

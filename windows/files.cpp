@@ -208,13 +208,11 @@ bool write_settings_file(const std::string& path, const std::string& text, std::
 
 shell::ChoicesStore settings_file_store(const std::string& path) {
     shell::ChoicesStore store;
+    // The text as it is: the keeper judges it and names the file.
     store.read = [path](std::string& text, std::string& problem) {
-        if (!read_settings_file(path, text, problem)) return false;
-        const shell::SettingsRead read = shell::read_settings_text(text);
-        if (read.problem.empty()) return true;
-        problem = "settings file " + path + ": " + read.problem;
-        return false;
+        return read_settings_file(path, text, problem);
     };
+    store.where = "settings file " + path;
     store.write = [path](const std::string& text, std::string& problem) {
         return path.empty() || write_settings_file(path, text, problem);
     };
