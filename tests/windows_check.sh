@@ -143,13 +143,18 @@ fi
 # "Играть" (frame 200, 62) starts a game on the map, once the curtain has
 # gone (its right edge is last): its lower left is the map's picture.
 click 200 62
-sleep 3
-running "after a click on Играть"
-import -window "$wid" "$work/game.png"
-convert "$work/game.png" -crop 700x180+0+610 +repage "$work/game-shot.png"
 convert "$linux_dir/images/background.jpg" -crop 700x180+0+610 +repage "$work/game-want.png"
-diff=$({ compare -metric RMSE "$work/game-shot.png" "$work/game-want.png" null: 2>&1 || true; } |
-         sed -E 's/.*\((.*)\).*/\1/')
+# The curtain closes and opens again first; on a busy machine Wine's frames come
+# later, so the picture is looked at again for a while before giving up.
+for _ in $(seq 12); do
+  sleep 1.5
+  running "after a click on Играть"
+  import -window "$wid" "$work/game.png"
+  convert "$work/game.png" -crop 700x180+0+610 +repage "$work/game-shot.png"
+  diff=$({ compare -metric RMSE "$work/game-shot.png" "$work/game-want.png" null: 2>&1 || true; } |
+           sed -E 's/.*\((.*)\).*/\1/')
+  awk -v e="$diff" 'BEGIN { exit !(e < 0.03) }' && break
+done
 if awk -v e="$diff" 'BEGIN { exit !(e < 0.03) }'; then
   ok "a click on Играть starts a game on the map (RMSE $diff)"
 else
