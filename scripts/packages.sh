@@ -9,8 +9,8 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejav
                pulseaudio-utils openbox)
 # The browser build and its tests: Emscripten, the page's zip, Debian's
 # Chromium (driven from the machine's Node.js), stb_vorbis for browsers that
-# decode no Ogg Vorbis themselves.
-WEB_PACKAGES=(emscripten dpkg-dev zip chromium libstb-dev)
+# decode no Ogg Vorbis themselves, fontTools to cut the page's font down.
+WEB_PACKAGES=(emscripten dpkg-dev zip chromium libstb-dev python3-fonttools)
 # The Windows build and its tests: the MinGW-w64 cross compiler (its POSIX
 # thread model, for std::thread; windres comes with it), ImageMagick for the
 # .exe's icon, Wine to run the result, the zip; the libraries' check encodes

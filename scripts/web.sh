@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/: index.html with its
 # script and style, zumbelo.js, zumbelo.wasm, the packed data (zumbelo.data,
-# from the same asset tool as the desktop build), the icons, the web app
+# from the same asset tool as the desktop build, its font cut down to the
+# game's texts by scripts/web_assets.sh), the icons, the web app
 # manifest, the service worker, and zumbelo-web.zip of them all for sites
 # that take a zip (scripts/web_pack.sh). Installs what it needs from Debian;
 # the SDL2 family for the browser is built once per version into a cache
@@ -15,9 +16,11 @@ prefix=$(bash scripts/web_libs.sh)
 # The asset tool runs natively; its output is what the page packs.
 cmake -S . -B build-web-assets -DCMAKE_BUILD_TYPE=Release -DZUMBELO_TESTS=OFF >/dev/null
 cmake --build build-web-assets -j"$(nproc)" --target assets
+# The page's copy of them, smaller: the font cut down to the game's texts.
+bash scripts/web_assets.sh build-web-assets build-web-data 2> >(grep -v '^WARNING' >&2)
 source "$prefix/emenv.sh"
 emcmake cmake -S . -B build-web-obj -DCMAKE_BUILD_TYPE=Release \
-    -DZUMBELO_WEB_PREFIX="$prefix" -DZUMBELO_ASSETS_DIR="$PWD/build-web-assets" >/dev/null
+    -DZUMBELO_WEB_PREFIX="$prefix" -DZUMBELO_ASSETS_DIR="$PWD/build-web-data" >/dev/null
 cmake --build build-web-obj -j"$(nproc)"
 
 rm -rf build-web
