@@ -70,6 +70,22 @@
     barFill.style.width = percent + '%';
   }
 
+  // Said above the loading bar when the service worker found its copy of
+  // the game damaged: the copy is dropped and the build fetched again.
+  var copyDropped = false;
+  function sayCopyDropped(name) {
+    if (copyDropped) return;
+    copyDropped = true;
+    var notice = document.createElement('div');
+    notice.id = 'notice';
+    notice.style.maxWidth = '40em';
+    notice.textContent = 'Копия игры на этом устройстве была повреждена (' + name + '): она ' +
+      'удалена, игра загружается заново / The copy of the game kept on this device was damaged (' +
+      name + '): it was dropped, and the game is being fetched again';
+    overlay.insertBefore(notice, statusLine);
+    console.info('zumbelo: ' + notice.textContent);
+  }
+
   // One of the game's files as a response whose body is counted as it comes
   // and checked against the size this build wrote down: a file cut short
   // (or another build's) fails here instead of starting a game that draws
@@ -85,6 +101,8 @@
         return new Promise(function () {});
       }
       if (!response.ok) throw new Error('HTTP ' + response.status + ' ' + response.statusText);
+      var damaged = response.headers.get('Zumbelo-Copy-Dropped');
+      if (damaged) sayCopyDropped(damaged);
       var reader = response.body.getReader();
       received[name] = 0;
       var body = new ReadableStream({
@@ -270,13 +288,17 @@
 
   // The service worker keeps this build's files for the next start, offline
   // too; registered once the game runs, so that its copy does not compete
-  // with the game's own download. A worker already there looks for a newer
-  // build now, which then takes over from the next start on.
+  // with the game's own download. A worker already there makes its copy
+  // whole again if a damaged one was dropped, and looks for a newer build,
+  // which then takes over from the next start on; offline it cannot look,
+  // and the copy it has is the one running, so nothing is said.
   function keepForOffline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    var worker = navigator.serviceWorker.controller;
+    if (worker) worker.postMessage({ keep: build.id });
     navigator.serviceWorker.register('sw.js').then(function (registration) {
-      if (registration.active) return registration.update();
-    }).catch(function (error) {
+      if (registration.active) registration.update().catch(function () {});
+    }, function (error) {
       console.warn('zumbelo: no offline copy: ' + error);
     });
   }

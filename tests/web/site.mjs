@@ -10,6 +10,7 @@
 // into a second build, and the server is stopped for the offline start).
 // Prints one line per passed check and exits non-zero if any failed.
 import { execFileSync, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -280,8 +281,13 @@ try {
 
   // --- Offline, and a new build ------------------------------------------
   const { context, page, errors } = await freshPage();
+  const warnings = [];
+  page.on('console', (message) => {
+    if (message.type() === 'warn' || message.type() === 'warning') warnings.push(message.text());
+  });
   const firstBuild = buildOf(site);
   const cacheNames = () => page.evaluate(async () => (await caches.keys()).sort());
+  let offlineWarnings = null;  // what the offline start warned of
 
   await check('after a first visit, a reload with the network off reaches the menu', async () => {
     await page.goto(url, { waitUntil: 'load' });
@@ -301,8 +307,13 @@ try {
                    { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await stopServer();
     try {
+      warnings.length = 0;
       await page.reload({ waitUntil: 'load' });
       await waitForState(page, 'Menu', 60000);
+      // Once the game runs the page asks its worker to look for a newer
+      // build, which fails offline.
+      await sleep(2000);
+      offlineWarnings = warnings.splice(0);
     } finally {
       await cdp.send('Network.emulateNetworkConditions',
                      { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -310,6 +321,79 @@ try {
     }
     return `${kept.length} files kept in zumbelo-${firstBuild}`;
   });
+
+  await check('offline, the page warns of no missing offline copy: the copy it runs is there', async () => {
+    if (offlineWarnings === null) fail('the offline start did not reach the menu');
+    if (offlineWarnings.length) fail(offlineWarnings.join(' | '));
+  });
+
+  // The offline copy damaged on the device, as a disk or a storage bug
+  // would: the page must say so, run the build fetched again, and the copy
+  // must be whole again afterwards.
+  const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+  const keptFiles = () => Object.keys(JSON.parse(
+    /const FILES = (\{.*?\});/s.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]));
+  const damages = [
+    { file: 'zumbelo.data', how: '100 bytes cut off its end', cut: 100, flip: 0 },
+    { file: 'zumbelo.wasm', how: '100 bytes flipped in its middle', cut: 0, flip: 100 },
+  ];
+  await page.evaluateOnNewDocument(() => {
+    const look = setInterval(() => {
+      const notice = document.getElementById('notice');
+      if (notice && notice.offsetParent !== null) {
+        window.testNotice = notice.textContent;
+        clearInterval(look);
+      }
+    }, 10);
+  });
+  for (const { file, how, cut, flip } of damages) {
+    await check(`a kept ${file} damaged (${how}) is dropped, said so, fetched again, and kept whole again`, async () => {
+      const cache = `zumbelo-${firstBuild}`;
+      const damaged = await page.evaluate(async (name, key, cutBytes, flipBytes) => {
+        const kept = await (await caches.open(name)).match(key);
+        if (!kept) return false;
+        let bytes = new Uint8Array(await kept.arrayBuffer());
+        bytes = bytes.slice(0, bytes.length - cutBytes);
+        const middle = bytes.length >> 1;
+        for (let i = 0; i < flipBytes; i++) bytes[middle + i] ^= 0xff;
+        await (await caches.open(name)).put(key, new Response(bytes, { headers: kept.headers }));
+        return true;
+      }, cache, file, cut, flip);
+      if (!damaged) fail(`no ${file} in ${(await cacheNames()).join(', ')}`);
+      const want = Object.fromEntries(keptFiles().map((name) => [name, sha256(readFileSync(join(site, name)))]));
+      try {
+        await page.reload({ waitUntil: 'load' });
+        await waitForState(page, 'Menu', 30000).catch(async () => {
+          fail(`no menu; the page says "${await page.$eval('#overlay', (o) => o.textContent.replace(/\s+/g, ' '))}"`);
+        });
+        const notice = await page.evaluate(() => window.testNotice || null);
+        if (!notice || !notice.includes(file) || !/damaged/.test(notice)) fail(`the page said ${JSON.stringify(notice)}`);
+        try {
+          await page.waitForFunction(async (name, wanted) => {
+            const kept = await caches.open(name);
+            for (const [key, digest] of Object.entries(wanted)) {
+              const response = await kept.match(key);
+              if (!response) return false;
+              const bytes = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+              if (Array.from(new Uint8Array(bytes), (b) => b.toString(16).padStart(2, '0')).join('') !== digest) return false;
+            }
+            return true;
+          }, { timeout: 30000, polling: 500 }, cache, want);
+        } catch (e) {
+          fail('the copy was not made whole again within 30 s');
+        }
+        return JSON.stringify(notice.slice(0, 70));
+      } finally {
+        // Whatever happened, the next cases start from a whole copy.
+        await page.evaluate(async (name, key, base64) => {
+          const kept = await caches.open(name);
+          const old = await kept.match(key);
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          await kept.put(key, new Response(bytes, { headers: old ? old.headers : {} }));
+        }, cache, file, readFileSync(join(site, file)).toString('base64')).catch(() => {});
+      }
+    });
+  }
 
   // The second build is the first with one line added to its script,
   // packed as scripts/web.sh packs. Each load must run one build's files
@@ -349,6 +433,35 @@ try {
     oneBuild(seen, secondBuild);
     if (seen.build !== secondBuild) fail(`still the page of ${seen.build}`);
     return `${firstBuild} → ${secondBuild}, ${seen.files.length} files; the load in between ran ${meanwhile.build}`;
+  });
+
+  // Old bookmarks and links that add a `v=` of their own, once the new
+  // build's worker is in charge: each is a navigation and gets the page,
+  // reload after reload; only the page's own files are held to the build.
+  const addresses = ['?v=2', 'index.html?v=old', '?latency=interactive&v=1', `?v=${firstBuild}`];
+  for (const address of addresses) {
+    await check(`a navigation to ${address} gets the page, again on reload`, async () => {
+      for (const visit of ['first', 'reload']) {
+        const response = visit === 'first' ? await page.goto(url + address, { waitUntil: 'load' })
+                                            : await page.reload({ waitUntil: 'load' });
+        if (response.status() !== 200) {
+          fail(`${visit}: HTTP ${response.status()} "${(await response.text()).slice(0, 80)}"`);
+        }
+        await waitForState(page, 'Menu', 30000);
+      }
+    });
+  }
+  await check('a file of the page asked for under another build\'s name is refused: 409', async () => {
+    // A page of its own: the refusals are not the offline page's errors.
+    const other = await context.newPage();
+    try {
+      await other.goto(url, { waitUntil: 'load' });
+      const statuses = await other.evaluate(async () => Promise.all(['zumbelo.js?v=old', 'page.js?v=2']
+        .map(async (file) => `${file} ${(await fetch(file)).status}`)));
+      if (!statuses.every((s) => s.endsWith(' 409'))) fail(statuses.join(', '));
+    } finally {
+      await other.close();
+    }
   });
 
   await check('the offline page logged no error', async () => {
