@@ -42,16 +42,22 @@ const kB = (bytes) => (bytes / 1000).toFixed(0);
 const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
 // The first animation frame at which the game has presented a frame of its
-// menu, as performance.now(); read once per animation frame, so late by at
-// most one.
+// menu, and the first at which the page has every file the game needs (a
+// build that fetches nothing after its first frame has them all then), as
+// performance.now(); read once per animation frame, so late by at most one.
 function watchFirstFrame() {
   window.benchFirstFrame = null;
+  window.benchAllIn = null;
   const look = () => {
     try {
-      if (typeof Module === 'object' && document.getElementById('overlay').hidden &&
+      if (window.benchFirstFrame === null && typeof Module === 'object' &&
+          document.getElementById('overlay').hidden &&
           Module.ccall('zumbelo_step_ms', 'number', [], []) > 0 &&
           Module.ccall('zumbelo_game_state', 'string', [], []) === 'Menu') {
         window.benchFirstFrame = performance.now();
+      }
+      if (window.benchFirstFrame !== null && Module.zumbeloRestIn !== false) {
+        window.benchAllIn = performance.now();
         return;
       }
     } catch (e) {
@@ -124,6 +130,8 @@ async function visit(url, network) {
     await page.waitForFunction(() => window.benchFirstFrame !== null, { timeout: VISIT_CAP_MS, polling: 50 });
     const { origin, first } = await page.evaluate(() => ({ origin: performance.timeOrigin, first: window.benchFirstFrame }));
     const firstFrame = origin + first;
+    await page.waitForFunction(() => window.benchAllIn !== null, { timeout: VISIT_CAP_MS, polling: 50 });
+    const allIn = await page.evaluate(() => window.benchAllIn);
     const capAt = Date.now() + VISIT_CAP_MS;
     while (Date.now() < capAt && (net.pending() > 0 || Date.now() - net.lastEnd() < QUIET_MS)) {
       await new Promise((resolve) => setTimeout(resolve, 200));
@@ -138,9 +146,9 @@ async function visit(url, network) {
     }));
     return {
       firstFrameMs: first,
+      allInMs: allIn,
       before: files.reduce((sum, f) => sum + f.before, 0),
       total: files.reduce((sum, f) => sum + f.encoded, 0),
-      doneMs: net.lastEnd() - origin,
       files,
     };
   } finally {
@@ -164,13 +172,13 @@ try {
 
 console.log(`First visit on a ${PHONE.width}×${PHONE.height} touch phone, fresh profile each run, gzip from 127.0.0.1;` +
             ` load average ${loadBefore} before, ${loadAverage()} after.\n`);
-console.log('| network | first frame, s (median) | runs, s | kB before the first frame (median) | kB in all | all in, s |');
+console.log('| network | first frame, s (median) | runs, s | kB before the first frame (median) | kB in all | every file in, s |');
 console.log('|---|---|---|---|---|---|');
 for (const { network, runs } of results) {
   const times = runs.map((r) => r.firstFrameMs / 1000);
   console.log(`| ${network.name} | ${median(times).toFixed(2)} | ${times.map((t) => t.toFixed(2)).join(', ')} | ` +
               `${kB(median(runs.map((r) => r.before)))} | ${kB(median(runs.map((r) => r.total)))} | ` +
-              `${(median(runs.map((r) => r.doneMs)) / 1000).toFixed(2)} |`);
+              `${(median(runs.map((r) => r.allInMs)) / 1000).toFixed(2)} |`);
 }
 // Per file, from the last run on the first network.
 const { files } = results[0].runs[results[0].runs.length - 1];

@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Checks, collectErrors, fail, sleep } from './checks.mjs';
-import { launchChromium, waitForState } from './page.mjs';
+import { Fingers, PLAY, emulateTouchDevice, launchChromium, pagePoint, waitForState } from './page.mjs';
 
 const [webDir] = process.argv.slice(2);
 if (!webDir) {
@@ -62,8 +62,14 @@ async function stopServer() {
 
 const site = mkdtempSync(join(tmpdir(), 'zumbelo-site-'));
 cpSync(webDir, site, { recursive: true });
-const buildOf = (dir) => JSON.parse(/<script type="application\/json" id="build">(.*?)<\/script>/s
-  .exec(readFileSync(join(dir, 'index.html'), 'utf8'))[1]).id;
+const buildJson = (dir) => JSON.parse(/<script type="application\/json" id="build">(.*?)<\/script>/s
+  .exec(readFileSync(join(dir, 'index.html'), 'utf8'))[1]);
+const buildOf = (dir) => buildJson(dir).id;
+// The pieces the page fetches after its first frame.
+const pieceNames = (buildJson(site).pieces || []).map((piece) => piece.name);
+// Until the page has every piece among the game's files.
+const restIn = (page, timeout) => page.waitForFunction(() => window.Module && Module.zumbeloRestIn !== false,
+                                                       { timeout, polling: 100 });
 
 const chromium = await launchChromium();
 const { browser } = chromium;
@@ -210,6 +216,75 @@ try {
     }
   });
 
+  // After the first frame: the first piece and the last, cut short.
+  const endPieces = pieceNames.length ? new Set([pieceNames[0], pieceNames[pieceNames.length - 1]]) : ['piece'];
+  for (const piece of endPieces) {
+    await check(`a ${piece} (fetched after the first frame) cut short by 4 KiB shows the error box, naming it`, async () => {
+      if (!pieceNames.length) fail('the page fetches nothing after its first frame');
+      const { context, page } = await freshPage();
+      const bytes = readFileSync(join(site, piece));
+      try {
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (new URL(request.url()).pathname.endsWith(`/${piece}`)) {
+            request.respond({ status: 200, contentType: 'application/octet-stream', body: bytes.subarray(0, bytes.length - 4096) });
+          } else {
+            request.continue();
+          }
+        });
+        await page.goto(url, { waitUntil: 'load' });
+        const text = await errorShown(page, 60000);
+        if (!text.includes(piece)) fail(`says "${text}"`);
+        return JSON.stringify(text.slice(0, 120));
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // A phone on a slow network: the menu comes first, and a tap on "Играть"
+  // while the rest is still coming shows the loading, the page going on,
+  // and starts the game once everything is in.
+  await check('on a slow network a tap on "Играть" before everything is in shows the loading, then starts a game', async () => {
+    const { context, page } = await freshPage();
+    try {
+      const cdp = await emulateTouchDevice(page, { width: 667, height: 375, scale: 2 });
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 40, downloadThroughput: 512 * 1024, uploadThroughput: 512 * 1024 });
+      await page.goto(url, { waitUntil: 'domcontentloaded' });
+      await waitForState(page, 'Menu', 120000);
+      if (await page.evaluate(() => Module.zumbeloRestIn)) fail('everything was in before the first frame');
+      await new Fingers(cdp).tap(await pagePoint(page, PLAY));
+      // The longest wait between animation frames while the rest comes.
+      await page.evaluate(() => {
+        window.testGaps = { last: performance.now(), longest: 0 };
+        const frame = (now) => {
+          window.testGaps.longest = Math.max(window.testGaps.longest, now - window.testGaps.last);
+          window.testGaps.last = now;
+          if (!Module.zumbeloRestIn) requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      });
+      await page.waitForFunction(() => !document.getElementById('overlay').hidden &&
+                                       /Загрузка/.test(document.getElementById('status').textContent),
+                                 { timeout: 5000, polling: 50 })
+        .catch(() => fail('no loading shown after the tap'));
+      const waiting = await page.evaluate(() => ({
+        state: Module.ccall('zumbelo_game_state', 'string', [], []),
+        status: document.getElementById('status').textContent,
+      }));
+      if (waiting.state !== 'Menu') fail(`in ${waiting.state} before everything was in`);
+      await restIn(page, 120000);
+      const longest = await page.evaluate(() => window.testGaps.longest);
+      if (longest > 1000) fail(`the page stood still ${longest.toFixed(0)} ms while the rest came`);
+      await waitForState(page, 'Game', 30000).catch(() => fail('no game once everything was in'));
+      return `"${waiting.status}" meanwhile, frames at most ${longest.toFixed(0)} ms apart`;
+    } finally {
+      await context.close();
+    }
+  });
+
   // The code and the data come together: the bar reaches 100 % once both
   // are in, never before the data, and never goes back.
   await check('on a slow network the loading bar only rises, and shows 100 % only once the data is in', async () => {
@@ -300,7 +375,8 @@ try {
       const cache = await caches.open(name);
       return (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
     }, `zumbelo-${firstBuild}`);
-    if (!kept.includes('zumbelo.data') || !kept.includes('index.html')) fail(`kept: ${kept.join(', ')}`);
+    const missing = ['index.html', 'zumbelo.data', ...pieceNames].filter((name) => !kept.includes(name));
+    if (missing.length) fail(`not kept: ${missing.join(', ')}`);
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions',
@@ -310,6 +386,7 @@ try {
       warnings.length = 0;
       await page.reload({ waitUntil: 'load' });
       await waitForState(page, 'Menu', 60000);
+      await restIn(page, 30000).catch(() => fail('the pieces after the first frame did not come offline'));
       // Once the game runs the page asks its worker to look for a newer
       // build, which fails offline.
       await sleep(2000);
@@ -419,6 +496,7 @@ try {
     if (secondBuild === firstBuild) fail('the second build has the first one\'s name');
     await page.reload({ waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
+    await restIn(page, 60000);
     const meanwhile = await loaded();
     oneBuild(meanwhile, secondBuild);
     try {
@@ -429,6 +507,7 @@ try {
     }
     await page.reload({ waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
+    await restIn(page, 60000);
     const seen = await loaded();
     oneBuild(seen, secondBuild);
     if (seen.build !== secondBuild) fail(`still the page of ${seen.build}`);
