@@ -1,8 +1,11 @@
 // The browser build as a site in headless Chromium: what it says of itself
 // (no translation, its Content-Security-Policy, the web app manifest and
-// icons), how it loads (files checked against the build, the loading bar on
-// a slow network, fullscreen in a frame), the offline start after a first
-// visit, a new build taking over whole, and the page opened from disk.
+// icons), how it loads (files and the pieces after the first frame checked
+// against the build, the loading bar on a slow network, a tap on "Играть"
+// before everything is in, fullscreen in a frame), the offline start after
+// a first visit, the offline copy healing itself (a damaged kept file, old
+// addresses with a `v=` of their own), a new build taking over whole, and
+// the page opened from disk.
 //
 //   node site.mjs BUILD_WEB_DIR
 //
