@@ -46,8 +46,8 @@ target_link_options(zumbelo PRIVATE
   # FS: the page writes the pieces it fetches after the first frame.
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/sounds.js"
-  # The runtime helpers SDL's browser audio calls, listed by web_libs.sh:
-  # linked in with SDL though the page never opens SDL's audio.
+  # The runtime helpers SDL's JavaScript may call, listed by web_libs.sh:
+  # emcc leaves them out unless asked.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ZUMBELO_WEB_PREFIX}/lib/sdl2-js-funcs.txt
   "SHELL:--preload-file ${ZUMBELO_ASSETS_DIR}@/")
 # Packed at link time: a changed file packs again.
