@@ -28,11 +28,10 @@ target_include_directories(zumbelo SYSTEM PRIVATE ${STB_DIR})
 # The drawing's SSE2 paths, as WebAssembly's 128-bit SIMD, which every
 # current browser runs.
 target_compile_options(zumbelo PRIVATE -msimd128 -msse2)
-# Built for size: a phone's first visit waits on the code's bytes, and the
-# frame step has time to spare (bench/web). Emscripten runs Debian's
-# binaryen (wasm-opt) at the same level when it links.
-target_compile_options(zumbelo PRIVATE -Oz)
-target_link_options(zumbelo PRIVATE -Oz)
+# Built for speed (Release), unlike the libraries, which are built for size
+# (scripts/web_libs.sh): at -Oz the game's own code was 30 KB smaller
+# gzipped, and its frame step half as fast again; the libraries' text
+# shaping and decoding run ahead of the frames that need them.
 # A missing or damaged file is reported as on the desktop, not an abort.
 target_compile_options(zumbelo PRIVATE -fexceptions)
 target_link_options(zumbelo PRIVATE -fexceptions)
