@@ -9,8 +9,8 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejav
                pulseaudio-utils openbox)
 # The browser build and its tests: Emscripten, the page's zip, Debian's
 # Chromium (driven from the machine's Node.js), stb_vorbis for browsers that
-# decode no Ogg Vorbis themselves.
-WEB_PACKAGES=(emscripten dpkg-dev zip chromium libstb-dev)
+# decode no Ogg Vorbis themselves, fontTools to cut the page's font down.
+WEB_PACKAGES=(emscripten dpkg-dev zip chromium libstb-dev python3-fonttools)
 # The page's checks in the other engines: WebKit (MiniBrowser driven by
 # WebKitWebDriver, on a virtual display) and Firefox ESR.
 WEB_ENGINES_PACKAGES=(webkit2gtk-driver firefox-esr xvfb)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds SDL2, SDL2_image, SDL2_mixer, FreeType, HarfBuzz and SDL2_ttf for the
-# browser
+# Builds SDL2 (without its audio: the page plays its sounds through the
+# browser's own), SDL2_image, FreeType, HarfBuzz and SDL2_ttf for the browser
 # with Emscripten: static libraries made from Debian's source packages of the
 # same versions as this machine's -dev packages, installed into a prefix in
 # the user's cache. Its only line on standard output is that prefix:
@@ -14,12 +14,12 @@
 #     -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
 #     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@$prefix/lib/sdl2-js-funcs.txt \
 #     $prefix/lib/libSDL2_ttf.a $prefix/lib/libharfbuzz.a $prefix/lib/libfreetype.a \
-#     $prefix/lib/libSDL2_mixer.a $prefix/lib/libSDL2_image.a $prefix/lib/libSDL2.a
-# -sUSE_SDL=0 keeps Emscripten's own SDL out. SDL's audio calls two of
-# Emscripten's JavaScript helpers that emcc leaves out unless asked; the list
-# is in a file because a literal $name in a flag gets mangled by CMake.
-# CMake projects can also use find_package(SDL2 / SDL2_image / SDL2_mixer /
-# SDL2_ttf) with CMAKE_FIND_ROOT_PATH=$prefix, and pkg-config its .pc files.
+#     $prefix/lib/libSDL2_image.a $prefix/lib/libSDL2.a
+# -sUSE_SDL=0 keeps Emscripten's own SDL out. SDL calls Emscripten's
+# JavaScript helpers that emcc leaves out unless asked; the list is in a file
+# because a literal $name in a flag gets mangled by CMake.
+# CMake projects can also use find_package(SDL2 / SDL2_image / SDL2_ttf) with
+# CMAKE_FIND_ROOT_PATH=$prefix, and pkg-config its .pc files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 self_hash=$(sha256sum scripts/web_libs.sh | cut -c1-8)
@@ -34,11 +34,11 @@ bash scripts/deps.sh emscripten dpkg-dev cmake make python3 pkg-config xz-utils 
 # it only fetches, and the versions it fetches are in the key.
 source scripts/debian_sources.sh
 declare -A version
-debian_versions version libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev \
-    libharfbuzz-dev libsdl2-ttf-dev
+debian_versions version libsdl2-dev libsdl2-image-dev libfreetype-dev libharfbuzz-dev \
+    libsdl2-ttf-dev
 em_version=$(dpkg-query -W -f='${Version}' emscripten)
 
-stamp_text=$(for src in libsdl2 libsdl2-image libsdl2-mixer freetype harfbuzz libsdl2-ttf; do
+stamp_text=$(for src in libsdl2 libsdl2-image freetype harfbuzz libsdl2-ttf; do
                  echo "$src ${version[$src]}"
              done
              echo "emscripten $em_version"
@@ -71,13 +71,14 @@ mkdir -p "$build" "$prefix"
 declare -A srcdir
 debian_sources_unpack version srcdir
 
-# Configures, builds and installs one library into the prefix.
+# Configures, builds and installs one library into the prefix, built for
+# size: a phone's first visit waits on the code's bytes.
 build_lib() {
     local src=$1
     shift
     log "building $src ${version[$src]}"
     quietly "$src" emcmake cmake -S "${srcdir[$src]}" -B "$build/$src.build" -G "Unix Makefiles" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
         -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@"
     quietly "$src" cmake --build "$build/$src.build" -j"$(nproc)"
@@ -86,8 +87,9 @@ build_lib() {
 
 # SDL's threads need SharedArrayBuffer and so cross-origin isolation in the
 # browser: without them SDL_CreateThread fails and its mutexes do nothing.
+# No audio: the page's sounds play through the browser's own (web/sounds.js).
 build_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_AUDIO=OFF
 # PNG and JPEG through the stb_image copy in the source, no libpng or libjpeg.
 build_lib libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
@@ -95,10 +97,6 @@ build_lib libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
 # Its CMake package asks for libpng and libjpeg even when stb decodes both.
 sed -i 's/^if(SDL2IMAGE_\(JPG\|PNG\) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
     "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
-# Ogg Vorbis through the stb_vorbis copy in the source; WAV needs no library.
-build_lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
-    -DSDL2MIXER_{CMD,FLAC,MOD,MP3,MIDI,OPUS}=OFF
 # FreeType with its own inflate for compressed fonts and nothing outside.
 build_lib freetype -DFT_DISABLE_{ZLIB,BZIP2,PNG,HARFBUZZ,BROTLI}=ON
 # Text is shaped by HarfBuzz, as Debian's SDL2_ttf on the desktop does:
@@ -125,10 +123,9 @@ Cflags: -I\${includedir}/SDL2
 EOF
 }
 write_pc SDL2_image "$(upstream libsdl2-image)" sdl2
-write_pc SDL2_mixer "$(upstream libsdl2-mixer)" sdl2
 write_pc SDL2_ttf "$(upstream libsdl2-ttf)" "sdl2 harfbuzz freetype2"
 
-# The JavaScript helpers SDL's audio needs at link time (see the top).
+# The JavaScript helpers SDL needs at link time (see the top).
 # shellcheck disable=SC2016 # Emscripten's names start with $
 printf '%s\n' '$autoResumeAudioContext' '$dynCall' >"$prefix/lib/sdl2-js-funcs.txt"
 
@@ -140,22 +137,18 @@ log "linking a check program"
 cat >"$build/check.cpp" <<'EOF'
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <stdexcept>
 int main() {
     try {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) throw std::runtime_error(SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
         SDL_Window *w = SDL_CreateWindow("", 0, 0, 1000, 800, 0);
         SDL_Renderer *r = SDL_CreateRenderer(w, -1, 0);
         SDL_Surface *s = IMG_Load("a.png");
-        Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
-        Mix_Chunk *c = Mix_LoadWAV("a.ogg");
         TTF_Init();
         TTF_Font *f = TTF_OpenFont("a.ttf", 20);
         SDL_Surface *t = TTF_RenderUTF8_Blended(f, "ж", {255, 255, 255, 255});
         SDL_DestroyTexture(SDL_CreateTextureFromSurface(r, s ? s : t));
-        Mix_FreeChunk(c);
     } catch (const std::exception &) {
         return 1;
     }
@@ -165,7 +158,7 @@ EOF
 quietly check em++ -std=c++17 -O2 -fexceptions -I"$prefix/include" -I"$prefix/include/SDL2" \
     "$build/check.cpp" -o "$build/check.js" -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 \
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@"$prefix/lib/sdl2-js-funcs.txt" \
-    "$prefix"/lib/lib{SDL2_ttf,harfbuzz,freetype,SDL2_mixer,SDL2_image,SDL2}.a
+    "$prefix"/lib/lib{SDL2_ttf,harfbuzz,freetype,SDL2_image,SDL2}.a
 
 cp "$cache/emenv-$em_version.sh" "$prefix/emenv.sh"
 rm -rf "$build"

@@ -3,9 +3,10 @@
 # against the desktop build's first frame (tests/web/play.mjs), on emulated
 # phones and tablets by touch (touch.mjs), its sound against the sound rules
 # (sound.mjs), and as a site: checked files, offline start, a new build
-# (site.mjs). Then in WebKit, the engine of every iPhone browser (webkit.mjs,
-# MiniBrowser on a virtual display of its own), and in Firefox ESR
-# (firefox.mjs).
+# (site.mjs), and the page's cut-down font against the whole one
+# (web_font_check.py). Then in WebKit, the engine of every iPhone browser
+# (webkit.mjs, MiniBrowser on a virtual display of its own), and in Firefox
+# ESR (firefox.mjs).
 #
 #   bash tests/web_check.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 #
@@ -55,6 +56,8 @@ serve_on_loopback "$web_dir" "$work/server.log" 2>&1 || { echo "not ok - serving
 echo "ok - build-web served on 127.0.0.1:$web_port"
 
 status=0
+# The page's font, cut down to the game's texts, draws them as the whole one.
+/usr/bin/python3 "$root/tests/web_font_check.py" "$desktop_dir" 2> >(grep -v '^WARNING' >&2) || status=$?
 node "$root/tests/web/play.mjs" "http://127.0.0.1:$web_port/" "$reference" || status=$?
 node "$root/tests/web/touch.mjs" "http://127.0.0.1:$web_port/" || status=$?
 node "$root/tests/web/sound.mjs" "http://127.0.0.1:$web_port/" "$root/tests/sound_rules.txt" || status=$?

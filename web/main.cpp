@@ -54,6 +54,13 @@ EM_JS(double, seed_in_address, (), {
     return Number.isInteger(n) && n >= 0 && n <= 4294967295 ? n : -1;
 });
 
+// The page fetches what the first frame does not show after it (page.js):
+// true once all of it is among the game's files.
+EM_JS(int, rest_arrived, (), { return Module.zumbeloRestIn ? 1 : 0; });
+
+// A click or a touch waits for it: the page shows the loading.
+EM_JS(void, press_waits, (), { Module.zumbeloPressWaits(); });
+
 SDL_Window* window = nullptr;
 // The canvas holds red and blue the other way round from the desktop's
 // window, and the game's fast drawing and blending work in the desktop's
@@ -134,21 +141,28 @@ void present() {
     SDL_UpdateWindowSurface(window);
 }
 
-// A key, a mouse button or a finger put down or lifted is waiting.
-bool press_waiting() {
-    const auto waiting = [](Uint32 first, Uint32 last) {
-        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0;
-    };
-    return waiting(SDL_KEYDOWN, SDL_KEYUP) || waiting(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) ||
-           waiting(SDL_FINGERDOWN, SDL_FINGERUP);
+bool waiting(Uint32 first, Uint32 last) {
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0;
+}
+
+// A mouse button or a finger put down or lifted is waiting.
+bool pointer_press_waiting() {
+    return waiting(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) || waiting(SDL_FINGERDOWN, SDL_FINGERUP);
 }
 
 void dispatch_pending() {
     // What a press leads to (a game, the help pages) finds everything loaded.
-    if (loading && press_waiting()) {
-        while (shell::load_next_piece()) {
+    // Until the page has it all, a click or a touch stays queued, and keys,
+    // which only play the practice lane then, go on.
+    if (loading && (pointer_press_waiting() || waiting(SDL_KEYDOWN, SDL_KEYUP))) {
+        if (rest_arrived()) {
+            while (shell::load_next_piece()) {
+            }
+            loading = false;
+        } else if (pointer_press_waiting()) {
+            press_waits();
+            return;
         }
-        loading = false;
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -188,7 +202,7 @@ void handle_input_on_arrival() {
 void animation_frame() {
     // One piece per frame once the first is shown: they would have held it
     // back.
-    if (loading && step_cost_ms > 0) loading = shell::load_next_piece();
+    if (loading && step_cost_ms > 0 && rest_arrived()) loading = shell::load_next_piece();
     dispatch_pending();
     touch_frame();
     shell::keep_choices();

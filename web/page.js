@@ -48,26 +48,51 @@
 
   // What scripts/web_pack.sh wrote for this build: its name, which every
   // file's address carries (so that the service worker and the browser's
-  // cache never hand one build's page another build's files), and the
-  // sizes of the game's files.
+  // cache never hand one build's page another build's files), the sizes of
+  // the game's files, and the pieces that follow the first frame
+  // (scripts/web_pieces.py): each its files in order, as [path, bytes].
   var build = JSON.parse(document.getElementById('build').textContent);
   function address(name) {
     return name + '?v=' + build.id;
   }
 
-  // Progress counts the bytes of the code and the data together, so it
-  // reaches 100 % only once both are in.
+  var pieces = build.pieces || [];
+
+  // What came of each file so far, in bytes, and how much of a set of them.
   var received = {};
-  function showProgress() {
+  function percentOf(names) {
     var done = 0, total = 0;
-    for (var name in build.sizes) {
+    names.forEach(function (name) {
       done += received[name] || 0;
       total += build.sizes[name];
-    }
-    var percent = Math.min(100, Math.floor(done * 100 / total));
+    });
+    return total ? Math.min(100, Math.floor(done * 100 / total)) : 100;
+  }
+
+  // Progress before the first frame counts the bytes of the code and the
+  // data together, so it reaches 100 % only once both are in.
+  var FIRST = ['zumbelo.wasm', 'zumbelo.data'];
+  function showProgress() {
+    var percent = percentOf(FIRST);
     statusLine.textContent = percent < 100 ? 'Загрузка… / Loading… ' + percent + '%'
                                            : 'Запуск… / Starting…';
     barFill.style.width = percent + '%';
+  }
+
+  // Said above the loading bar when the service worker found its copy of
+  // the game damaged: the copy is dropped and the build fetched again.
+  var copyDropped = false;
+  function sayCopyDropped(name) {
+    if (copyDropped) return;
+    copyDropped = true;
+    var notice = document.createElement('div');
+    notice.id = 'notice';
+    notice.style.maxWidth = '40em';
+    notice.textContent = 'Копия игры на этом устройстве была повреждена (' + name + '): она ' +
+      'удалена, игра загружается заново / The copy of the game kept on this device was damaged (' +
+      name + '): it was dropped, and the game is being fetched again';
+    overlay.insertBefore(notice, statusLine);
+    console.info('zumbelo: ' + notice.textContent);
   }
 
   // One of the game's files as a response whose body is counted as it comes
@@ -85,6 +110,8 @@
         return new Promise(function () {});
       }
       if (!response.ok) throw new Error('HTTP ' + response.status + ' ' + response.statusText);
+      var damaged = response.headers.get('Zumbelo-Copy-Dropped');
+      if (damaged) sayCopyDropped(damaged);
       var reader = response.body.getReader();
       received[name] = 0;
       var body = new ReadableStream({
@@ -92,7 +119,8 @@
           return reader.read().then(function (part) {
             if (!part.done) {
               received[name] += part.value.byteLength;
-              showProgress();
+              if (FIRST.indexOf(name) >= 0) showProgress();
+              else showRest();
               controller.enqueue(part.value);
             } else if (received[name] === expected) {
               controller.close();
@@ -156,10 +184,68 @@
       overlay.hidden = true;
       document.body.classList.add('running');
       keepAwake();
-      keepForOffline();
+      requestAnimationFrame(function () { fetchRest(0); });
     },
+    // Read by the game (web/main.cpp): it loads what follows its first
+    // frame once this is true, and holds a click or a touch back until then.
+    zumbeloRestIn: pieces.length === 0,
+    // Called by the game while a click or a touch waits for the rest.
+    zumbeloPressWaits: function () { showRest(true); },
     onAbort: function (what) { fail(String(what)); }
   };
+
+  // The rest of the game's files, after its first frame: the pieces in the
+  // catalogue's order, one at a time, each checked whole (download) and
+  // written into the game's files as it comes. A thin bar at the foot of
+  // the picture shows how far; a click or a touch that needs the rest
+  // meanwhile shows the loading as before the start, until the rest is in.
+  var rest = null;
+  function showRest(pressWaits) {
+    if (!started) return;
+    if (!rest) {
+      rest = document.createElement('div');
+      rest.id = 'rest';
+      rest.style.cssText = 'position: absolute; left: 0; right: 0; bottom: 0; height: 3px; pointer-events: none;';
+      rest.appendChild(document.createElement('div')).style.cssText = 'height: 100%; width: 0; background: #e8b830;';
+      stage.appendChild(rest);
+    }
+    var percent = percentOf(pieces.map(function (piece) { return piece.name; }));
+    rest.firstChild.style.width = percent + '%';
+    rest.hidden = Module.zumbeloRestIn;
+    if (pressWaits && !Module.zumbeloRestIn) {
+      overlay.hidden = false;
+      overlay.style.background = 'rgba(0, 0, 0, .6)';
+    }
+    if (!overlay.hidden && !failed) {
+      statusLine.textContent = 'Загрузка… / Loading… ' + percent + '%';
+      barFill.style.width = percent + '%';
+    }
+  }
+  function fetchRest(next) {
+    if (next === pieces.length) {
+      Module.zumbeloRestIn = true;
+      if (!failed) {
+        overlay.hidden = true;
+        overlay.style.background = '';
+      }
+      showRest();
+      keepForOffline();
+      return;
+    }
+    var piece = pieces[next];
+    download(piece.name, 'application/octet-stream').then(function (response) {
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      var at = 0;
+      piece.files.forEach(function (file) {
+        var path = '/' + file[0];
+        Module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        Module.FS.writeFile(path, new Uint8Array(bytes, at, file[1]));
+        at += file[1];
+      });
+      fetchRest(next + 1);
+    }).catch(downloadFailed(piece.name));
+  }
 
   data.then(function (bytes) {
     var kept = bytes;
@@ -269,14 +355,18 @@
   document.addEventListener('visibilitychange', keepAwake);
 
   // The service worker keeps this build's files for the next start, offline
-  // too; registered once the game runs, so that its copy does not compete
-  // with the game's own download. A worker already there looks for a newer
-  // build now, which then takes over from the next start on.
+  // too; registered once the game has all its files, so that its copy does
+  // not compete with the game's own download. A worker already there makes its copy
+  // whole again if a damaged one was dropped, and looks for a newer build,
+  // which then takes over from the next start on; offline it cannot look,
+  // and the copy it has is the one running, so nothing is said.
   function keepForOffline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    var worker = navigator.serviceWorker.controller;
+    if (worker) worker.postMessage({ keep: build.id });
     navigator.serviceWorker.register('sw.js').then(function (registration) {
-      if (registration.active) return registration.update();
-    }).catch(function (error) {
+      if (registration.active) registration.update().catch(function () {});
+    }, function (error) {
       console.warn('zumbelo: no offline copy: ' + error);
     });
   }

@@ -124,6 +124,8 @@ try {
         return false;
       }
     }, { timeout: 120000, polling: 100 });
+    // The scenes draw what the page fetches after its first frame.
+    await page.waitForFunction(() => Module.zumbeloRestIn !== false, { timeout: 120000, polling: 100 });
     const where = device ? `phone ${device.width}×${device.height} ×${device.scale}, touch` : '1000×800';
     for (const [scene, name] of SCENES) {
       const { steps, lanes, state } = await frameSteps(page, scene);

@@ -1,8 +1,11 @@
 // The browser build as a site in headless Chromium: what it says of itself
 // (no translation, its Content-Security-Policy, the web app manifest and
-// icons), how it loads (files checked against the build, the loading bar on
-// a slow network, fullscreen in a frame), the offline start after a first
-// visit, a new build taking over whole, and the page opened from disk.
+// icons), how it loads (files and the pieces after the first frame checked
+// against the build, the loading bar on a slow network, a tap on "Играть"
+// before everything is in, fullscreen in a frame), the offline start after
+// a first visit, the offline copy healing itself (a damaged kept file, old
+// addresses with a `v=` of their own), a new build taking over whole, and
+// the page opened from disk.
 //
 //   node site.mjs BUILD_WEB_DIR
 //
@@ -10,13 +13,14 @@
 // into a second build, and the server is stopped for the offline start).
 // Prints one line per passed check and exits non-zero if any failed.
 import { execFileSync, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Checks, collectErrors, fail, sleep } from './checks.mjs';
-import { launchChromium, waitForState } from './page.mjs';
+import { Fingers, PLAY, emulateTouchDevice, launchChromium, pagePoint, waitForState } from './page.mjs';
 
 const [webDir] = process.argv.slice(2);
 if (!webDir) {
@@ -61,8 +65,14 @@ async function stopServer() {
 
 const site = mkdtempSync(join(tmpdir(), 'zumbelo-site-'));
 cpSync(webDir, site, { recursive: true });
-const buildOf = (dir) => JSON.parse(/<script type="application\/json" id="build">(.*?)<\/script>/s
-  .exec(readFileSync(join(dir, 'index.html'), 'utf8'))[1]).id;
+const buildJson = (dir) => JSON.parse(/<script type="application\/json" id="build">(.*?)<\/script>/s
+  .exec(readFileSync(join(dir, 'index.html'), 'utf8'))[1]);
+const buildOf = (dir) => buildJson(dir).id;
+// The pieces the page fetches after its first frame.
+const pieceNames = (buildJson(site).pieces || []).map((piece) => piece.name);
+// Until the page has every piece among the game's files.
+const restIn = (page, timeout) => page.waitForFunction(() => window.Module && Module.zumbeloRestIn !== false,
+                                                       { timeout, polling: 100 });
 
 const chromium = await launchChromium();
 const { browser } = chromium;
@@ -209,6 +219,75 @@ try {
     }
   });
 
+  // After the first frame: the first piece and the last, cut short.
+  const endPieces = pieceNames.length ? new Set([pieceNames[0], pieceNames[pieceNames.length - 1]]) : ['piece'];
+  for (const piece of endPieces) {
+    await check(`a ${piece} (fetched after the first frame) cut short by 4 KiB shows the error box, naming it`, async () => {
+      if (!pieceNames.length) fail('the page fetches nothing after its first frame');
+      const { context, page } = await freshPage();
+      const bytes = readFileSync(join(site, piece));
+      try {
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (new URL(request.url()).pathname.endsWith(`/${piece}`)) {
+            request.respond({ status: 200, contentType: 'application/octet-stream', body: bytes.subarray(0, bytes.length - 4096) });
+          } else {
+            request.continue();
+          }
+        });
+        await page.goto(url, { waitUntil: 'load' });
+        const text = await errorShown(page, 60000);
+        if (!text.includes(piece)) fail(`says "${text}"`);
+        return JSON.stringify(text.slice(0, 120));
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // A phone on a slow network: the menu comes first, and a tap on "Играть"
+  // while the rest is still coming shows the loading, the page going on,
+  // and starts the game once everything is in.
+  await check('on a slow network a tap on "Играть" before everything is in shows the loading, then starts a game', async () => {
+    const { context, page } = await freshPage();
+    try {
+      const cdp = await emulateTouchDevice(page, { width: 667, height: 375, scale: 2 });
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 40, downloadThroughput: 512 * 1024, uploadThroughput: 512 * 1024 });
+      await page.goto(url, { waitUntil: 'domcontentloaded' });
+      await waitForState(page, 'Menu', 120000);
+      if (await page.evaluate(() => Module.zumbeloRestIn)) fail('everything was in before the first frame');
+      await new Fingers(cdp).tap(await pagePoint(page, PLAY));
+      // The longest wait between animation frames while the rest comes.
+      await page.evaluate(() => {
+        window.testGaps = { last: performance.now(), longest: 0 };
+        const frame = (now) => {
+          window.testGaps.longest = Math.max(window.testGaps.longest, now - window.testGaps.last);
+          window.testGaps.last = now;
+          if (!Module.zumbeloRestIn) requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      });
+      await page.waitForFunction(() => !document.getElementById('overlay').hidden &&
+                                       /Загрузка/.test(document.getElementById('status').textContent),
+                                 { timeout: 5000, polling: 50 })
+        .catch(() => fail('no loading shown after the tap'));
+      const waiting = await page.evaluate(() => ({
+        state: Module.ccall('zumbelo_game_state', 'string', [], []),
+        status: document.getElementById('status').textContent,
+      }));
+      if (waiting.state !== 'Menu') fail(`in ${waiting.state} before everything was in`);
+      await restIn(page, 120000);
+      const longest = await page.evaluate(() => window.testGaps.longest);
+      if (longest > 1000) fail(`the page stood still ${longest.toFixed(0)} ms while the rest came`);
+      await waitForState(page, 'Game', 30000).catch(() => fail('no game once everything was in'));
+      return `"${waiting.status}" meanwhile, frames at most ${longest.toFixed(0)} ms apart`;
+    } finally {
+      await context.close();
+    }
+  });
+
   // The code and the data come together: the bar reaches 100 % once both
   // are in, never before the data, and never goes back.
   await check('on a slow network the loading bar only rises, and shows 100 % only once the data is in', async () => {
@@ -280,8 +359,13 @@ try {
 
   // --- Offline, and a new build ------------------------------------------
   const { context, page, errors } = await freshPage();
+  const warnings = [];
+  page.on('console', (message) => {
+    if (message.type() === 'warn' || message.type() === 'warning') warnings.push(message.text());
+  });
   const firstBuild = buildOf(site);
   const cacheNames = () => page.evaluate(async () => (await caches.keys()).sort());
+  let offlineWarnings = null;  // what the offline start warned of
 
   await check('after a first visit, a reload with the network off reaches the menu', async () => {
     await page.goto(url, { waitUntil: 'load' });
@@ -294,15 +378,22 @@ try {
       const cache = await caches.open(name);
       return (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
     }, `zumbelo-${firstBuild}`);
-    if (!kept.includes('zumbelo.data') || !kept.includes('index.html')) fail(`kept: ${kept.join(', ')}`);
+    const missing = ['index.html', 'zumbelo.data', ...pieceNames].filter((name) => !kept.includes(name));
+    if (missing.length) fail(`not kept: ${missing.join(', ')}`);
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions',
                    { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await stopServer();
     try {
+      warnings.length = 0;
       await page.reload({ waitUntil: 'load' });
       await waitForState(page, 'Menu', 60000);
+      await restIn(page, 30000).catch(() => fail('the pieces after the first frame did not come offline'));
+      // Once the game runs the page asks its worker to look for a newer
+      // build, which fails offline.
+      await sleep(2000);
+      offlineWarnings = warnings.splice(0);
     } finally {
       await cdp.send('Network.emulateNetworkConditions',
                      { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -310,6 +401,79 @@ try {
     }
     return `${kept.length} files kept in zumbelo-${firstBuild}`;
   });
+
+  await check('offline, the page warns of no missing offline copy: the copy it runs is there', async () => {
+    if (offlineWarnings === null) fail('the offline start did not reach the menu');
+    if (offlineWarnings.length) fail(offlineWarnings.join(' | '));
+  });
+
+  // The offline copy damaged on the device, as a disk or a storage bug
+  // would: the page must say so, run the build fetched again, and the copy
+  // must be whole again afterwards.
+  const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+  const keptFiles = () => Object.keys(JSON.parse(
+    /const FILES = (\{.*?\});/s.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]));
+  const damages = [
+    { file: 'zumbelo.data', how: '100 bytes cut off its end', cut: 100, flip: 0 },
+    { file: 'zumbelo.wasm', how: '100 bytes flipped in its middle', cut: 0, flip: 100 },
+  ];
+  await page.evaluateOnNewDocument(() => {
+    const look = setInterval(() => {
+      const notice = document.getElementById('notice');
+      if (notice && notice.offsetParent !== null) {
+        window.testNotice = notice.textContent;
+        clearInterval(look);
+      }
+    }, 10);
+  });
+  for (const { file, how, cut, flip } of damages) {
+    await check(`a kept ${file} damaged (${how}) is dropped, said so, fetched again, and kept whole again`, async () => {
+      const cache = `zumbelo-${firstBuild}`;
+      const damaged = await page.evaluate(async (name, key, cutBytes, flipBytes) => {
+        const kept = await (await caches.open(name)).match(key);
+        if (!kept) return false;
+        let bytes = new Uint8Array(await kept.arrayBuffer());
+        bytes = bytes.slice(0, bytes.length - cutBytes);
+        const middle = bytes.length >> 1;
+        for (let i = 0; i < flipBytes; i++) bytes[middle + i] ^= 0xff;
+        await (await caches.open(name)).put(key, new Response(bytes, { headers: kept.headers }));
+        return true;
+      }, cache, file, cut, flip);
+      if (!damaged) fail(`no ${file} in ${(await cacheNames()).join(', ')}`);
+      const want = Object.fromEntries(keptFiles().map((name) => [name, sha256(readFileSync(join(site, name)))]));
+      try {
+        await page.reload({ waitUntil: 'load' });
+        await waitForState(page, 'Menu', 30000).catch(async () => {
+          fail(`no menu; the page says "${await page.$eval('#overlay', (o) => o.textContent.replace(/\s+/g, ' '))}"`);
+        });
+        const notice = await page.evaluate(() => window.testNotice || null);
+        if (!notice || !notice.includes(file) || !/damaged/.test(notice)) fail(`the page said ${JSON.stringify(notice)}`);
+        try {
+          await page.waitForFunction(async (name, wanted) => {
+            const kept = await caches.open(name);
+            for (const [key, digest] of Object.entries(wanted)) {
+              const response = await kept.match(key);
+              if (!response) return false;
+              const bytes = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+              if (Array.from(new Uint8Array(bytes), (b) => b.toString(16).padStart(2, '0')).join('') !== digest) return false;
+            }
+            return true;
+          }, { timeout: 30000, polling: 500 }, cache, want);
+        } catch (e) {
+          fail('the copy was not made whole again within 30 s');
+        }
+        return JSON.stringify(notice.slice(0, 70));
+      } finally {
+        // Whatever happened, the next cases start from a whole copy.
+        await page.evaluate(async (name, key, base64) => {
+          const kept = await caches.open(name);
+          const old = await kept.match(key);
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          await kept.put(key, new Response(bytes, { headers: old ? old.headers : {} }));
+        }, cache, file, readFileSync(join(site, file)).toString('base64')).catch(() => {});
+      }
+    });
+  }
 
   // The second build is the first with one line added to its script,
   // packed as scripts/web.sh packs. Each load must run one build's files
@@ -335,6 +499,7 @@ try {
     if (secondBuild === firstBuild) fail('the second build has the first one\'s name');
     await page.reload({ waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
+    await restIn(page, 60000);
     const meanwhile = await loaded();
     oneBuild(meanwhile, secondBuild);
     try {
@@ -345,10 +510,40 @@ try {
     }
     await page.reload({ waitUntil: 'load' });
     await waitForState(page, 'Menu', 60000);
+    await restIn(page, 60000);
     const seen = await loaded();
     oneBuild(seen, secondBuild);
     if (seen.build !== secondBuild) fail(`still the page of ${seen.build}`);
     return `${firstBuild} → ${secondBuild}, ${seen.files.length} files; the load in between ran ${meanwhile.build}`;
+  });
+
+  // Old bookmarks and links that add a `v=` of their own, once the new
+  // build's worker is in charge: each is a navigation and gets the page,
+  // reload after reload; only the page's own files are held to the build.
+  const addresses = ['?v=2', 'index.html?v=old', '?latency=interactive&v=1', `?v=${firstBuild}`];
+  for (const address of addresses) {
+    await check(`a navigation to ${address} gets the page, again on reload`, async () => {
+      for (const visit of ['first', 'reload']) {
+        const response = visit === 'first' ? await page.goto(url + address, { waitUntil: 'load' })
+                                            : await page.reload({ waitUntil: 'load' });
+        if (response.status() !== 200) {
+          fail(`${visit}: HTTP ${response.status()} "${(await response.text()).slice(0, 80)}"`);
+        }
+        await waitForState(page, 'Menu', 30000);
+      }
+    });
+  }
+  await check('a file of the page asked for under another build\'s name is refused: 409', async () => {
+    // A page of its own: the refusals are not the offline page's errors.
+    const other = await context.newPage();
+    try {
+      await other.goto(url, { waitUntil: 'load' });
+      const statuses = await other.evaluate(async () => Promise.all(['zumbelo.js?v=old', 'page.js?v=2']
+        .map(async (file) => `${file} ${(await fetch(file)).status}`)));
+      if (!statuses.every((s) => s.endsWith(' 409'))) fail(statuses.join(', '));
+    } finally {
+      await other.close();
+    }
   });
 
   await check('the offline page logged no error', async () => {
