@@ -235,22 +235,24 @@ try {
         const bottom = drawn.barTop + (Math.trunc(l.bottom) - barY) * drawn.scale;
         return { lane: engine.one_key ? 2 : l.lane, bottom, top: bottom - Math.trunc(l.height) * drawn.scale };
       }).filter((e) => e.bottom >= drawn.top && e.top <= drawn.bottom);
-      if (drawn.notes.length !== expected.length) wrong.push(`frame ${frame}: ${drawn.notes.length} notes drawn, ${expected.length} in the lane`);
-      drawn.notes.forEach((n, i) => {
-        const e = expected[i];
+      const near = (e, n) => e.lane === n.lane && Math.abs(e.bottom - n.bottom) <= 1 && Math.abs(e.top - n.top) <= 1;
+      drawn.notes.forEach((n) => {
         const b = buttons[n.lane - 1];
         widest = Math.max(widest, n.width);
         bottoms.add(Math.round(n.bottom));
         if (n.width < MIN_NOTE) wrong.push(`a note ${n.width.toFixed(1)} px wide`);
         if (n.left < b.left - 0.5 || n.left + n.width > b.right + 0.5) wrong.push(`lane ${n.lane}'s note off its button`);
         if (Math.min(n.bottom, drawn.bottom) > b.top + 0.5) wrong.push(`lane ${n.lane}'s note over its button`);
-        if (!e) return;
-        compared++;
-        if (e.lane !== n.lane || Math.abs(e.bottom - n.bottom) > 1 || Math.abs(e.top - n.top) > 1) {
-          wrong.push(`frame ${frame}: lane ${n.lane} ${n.top.toFixed(1)}..${n.bottom.toFixed(1)}, ` +
-                     `the picture's at ${e.lane} ${e.top.toFixed(1)}..${e.bottom.toFixed(1)}`);
-        }
+        if (expected.some((e) => near(e, n))) compared++;
+        else wrong.push(`frame ${frame}: lane ${n.lane} ${n.top.toFixed(1)}..${n.bottom.toFixed(1)} drawn, not in the picture's lane`);
       });
+      // Every line well inside the view is drawn (one at its very edge may
+      // fall either side of the view's rounding).
+      for (const e of expected.filter((x) => x.bottom >= drawn.top + 1 && x.top <= drawn.bottom - 1)) {
+        if (!drawn.notes.some((n) => near(e, n))) {
+          wrong.push(`frame ${frame}: the picture's lane ${e.lane} ${e.top.toFixed(1)}..${e.bottom.toFixed(1)} not drawn`);
+        }
+      }
     }
     if (compared < 5) wrong.push(`only ${compared} notes seen`);
     if (bottoms.size < 4) wrong.push(`the notes did not move (${[...bottoms].join(', ')})`);
