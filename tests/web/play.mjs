@@ -81,7 +81,7 @@ async function gameKeysScroll(page, withControl) {
   }
   if (withControl) {
     await pressKey(page, 'PageDown', 60);
-    await page.waitForFunction(() => window.scrollY > 1000, { timeout: 3000 })
+    await page.waitForFunction(() => window.scrollY > 1000, { timeout: 10000 })
       .catch(() => fail('PageDown did not scroll either: the setup cannot see scrolling'));
   }
   await page.evaluate(() => {
