@@ -21,6 +21,19 @@ namespace {
     throw GameFileError("cannot load " + path + ": " + reason);
 }
 
+// Why a game file is missing: its folder is there, so one file is gone from
+// among the others (a damaged installation); or the folder is not, so the
+// game was started elsewhere than among its files.
+std::string missing_hint(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    struct stat folder {};
+    if (slash != std::string::npos && stat(path.substr(0, slash).c_str(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode))
+        return " (the other game files are there: the installation is damaged; reinstall the "
+               "game or rebuild it)";
+    return " (the game reads images/, sounds/ and fonts/ from the folder it is started in)";
+}
+
 }  // namespace
 
 base::RWopsPtr open_checked_file(const std::string& path) {
@@ -29,9 +42,7 @@ base::RWopsPtr open_checked_file(const std::string& path) {
     if (fd.get() < 0) {
         const int error = errno;
         std::string reason = std::strerror(error);
-        if (error == ENOENT)
-            reason +=
-                " (the game reads images/, sounds/ and fonts/ from the folder it is started in)";
+        if (error == ENOENT) reason += missing_hint(path);
         refuse(path, reason);
     }
     struct stat info {};

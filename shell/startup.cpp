@@ -14,6 +14,7 @@
 #include "ui/menu.hpp"
 #include "ui/prerender.hpp"
 #include "world/aura.hpp"
+#include "world/characters.hpp"
 #include "world/swarm.hpp"
 
 namespace shell {
@@ -55,6 +56,9 @@ void load_game(const SDL_Surface* window_surface, bool decode_ahead, bool after_
     if (!after_first_frame) {
         world::build_aura();
         done("aura");
+        // The page checks every piece of its files as they come instead.
+        world::check_character_pictures();
+        done("characters");
     }
     init_shell();
     assets::current_note = "pause";

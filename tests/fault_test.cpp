@@ -310,9 +310,10 @@ TEST(Fault, RefusalsSayWhy) {
     };
     const long limit = base::MAX_GAME_FILE_BYTES;
     std::vector<Case> cases = {
+        // One file gone from among the others: a damaged installation.
         {Damage::Missing,
-         "No such file or directory (the game reads images/, sounds/ and fonts/ from the "
-         "folder it is started in)"},
+         "No such file or directory (the other game files are there: the installation is "
+         "damaged; reinstall the game or rebuild it)"},
         {Damage::LinkLoop, "Too many levels of symbolic links"},
         {Damage::Directory, "not a regular file"},
         {Damage::Fifo, "not a regular file"},
@@ -338,6 +339,22 @@ TEST(Fault, RefusalsSayWhy) {
             }
         }
     }
+}
+
+// Started among no game files at all: the hint says where the game looks.
+TEST(Fault, AMissingFolderSaysWhereTheGameReadsItsFiles) {
+    use_dummy_drivers();
+    RunFolder folder;
+    fs::rename("images", "images-away");
+    try {
+        desktop::Program program;
+        ADD_FAILURE() << "start-up went through";
+    } catch (const GameFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot load images/icon.png: No such file or directory (the game reads "
+                  "images/, sounds/ and fonts/ from the folder it is started in)");
+    }
+    fs::rename("images-away", "images");
 }
 
 // Any valid font can be dropped in; one without Cyrillic would draw boxes.
@@ -368,20 +385,23 @@ void start_a_game() {
     }
 }
 
-// Zindi's and the creatures' pictures: start-up and the menu never open them;
-// the game's start does.
-TEST(Fault, GameFilesEndTheGameStart) {
+// Zindi's and the creatures' pictures: start-up checks that each is there and
+// decodes, so that a damaged installation ends it rather than the first game
+// two seconds after "Играть"; the game's start loads them for good, and one
+// broken after start-up ends it.
+TEST(Fault, GameFilesEndTheStartUpAndTheGameStart) {
     use_dummy_drivers();
     RunFolder folder;
     const std::vector<GameFile> files = files_opened_at(Moment::GameStart);
-    {
-        std::vector<std::unique_ptr<Broken>> all_missing;
-        for (const GameFile& file : files)
-            all_missing.push_back(std::make_unique<Broken>(folder, file.path, Damage::Missing));
-        desktop::Program program;
-        for (int frame = 0; frame < 3; ++frame) {
-            shell::update(1.0 / 60);
-            shell::draw();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const DamageKind& kind = DAMAGES[i % std::size(DAMAGES)];
+        SCOPED_TRACE(files[i].path + " " + kind.name);
+        Broken broken(folder, files[i].path, kind.damage);
+        try {
+            desktop::Program program;
+            ADD_FAILURE() << "start-up went through";
+        } catch (const GameFileError& error) {
+            EXPECT_TRUE(names(error, files[i].path)) << error.what();
         }
     }
 

@@ -101,10 +101,21 @@ base::RWopsPtr open_checked_file(const std::string& path) {
     if (!file.valid()) {
         const DWORD error = GetLastError();
         std::string reason = last_error_text();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            reason +=
-                " (the game reads its images, sounds and fonts folders from beside "
-                "zumbelo.exe: unpack the whole Zumbelo folder)";
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            // Its folder there: one file gone from among the others.
+            const std::size_t slash = path.find_last_of("/\\");
+            const DWORD folder = slash == std::string::npos
+                                     ? INVALID_FILE_ATTRIBUTES
+                                     : GetFileAttributesW(widen(path.substr(0, slash)).c_str());
+            if (folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY))
+                reason +=
+                    " (the other game files are there: the Zumbelo folder is damaged; unpack "
+                    "the zip again)";
+            else
+                reason +=
+                    " (the game reads its images, sounds and fonts folders from beside "
+                    "zumbelo.exe: unpack the whole Zumbelo folder)";
+        }
         refuse(path, reason);
     }
     unsigned long long size = 0;

@@ -177,6 +177,25 @@ void Munchbug::check_direction() {
     animator.change_animation(direction[0] == 1 ? "RIGHT" : "LEFT");
 }
 
+std::vector<std::string> character_picture_paths() {
+    std::vector<std::string> paths;
+    auto frames = [&paths](const std::string& stem) {
+        for (int i = 1; i <= FRAMES; ++i)
+            paths.push_back("images/" + stem + std::to_string(i) + ".png");
+    };
+    for (const char* walk :
+         {"zindi_down_left", "zindi_down_right", "zindi_up_left", "zindi_up_right"})
+        frames(walk);
+    for (const char* colour : {"blue", "pink", "yellow", "brown"})
+        for (const char* side : {"_left_fly", "_right_fly"})
+            frames(std::string("munchbug_") + colour + side);
+    return paths;
+}
+
+void check_character_pictures() {
+    for (const std::string& path : character_picture_paths()) assets::load_picture(path, nullptr);
+}
+
 std::unique_ptr<Zindi> set_zindi_character() {
     std::vector<std::pair<std::string, Animation>> walks;
     walks.emplace_back("DOWN_LEFT", load_frames("zindi_down_left", ZINDI_WALK_LENGTH));

@@ -74,6 +74,13 @@ void seed_random_int(std::uint32_t seed);
 void reset_random_int();
 
 // Throw GameFileError when a picture is missing.
+// Every picture a game start and its waves load: Zindi's walks and each
+// creature's flights, four frames each.
+std::vector<std::string> character_picture_paths();
+// Opens and decodes each of them once and lets them go, so that start-up
+// finds a missing or damaged one rather than the first game; throws as
+// loading them does. They are still loaded for good at a game's start.
+void check_character_pictures();
 std::unique_ptr<Zindi> set_zindi_character();
 Munchbug set_munchbug_character(int type);  // type 1..4: blue, pink, yellow, brown
 std::vector<Munchbug> set_munchbugs(int amount);
