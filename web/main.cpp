@@ -133,13 +133,15 @@ void present() {
     SDL_UpdateWindowSurface(window);
 }
 
-// A key, a mouse button or a finger put down or lifted is waiting.
+// A key, a mouse button, a finger or a gamepad's button put down or lifted
+// is waiting.
 bool press_waiting() {
     const auto waiting = [](Uint32 first, Uint32 last) {
         return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0;
     };
     return waiting(SDL_KEYDOWN, SDL_KEYUP) || waiting(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) ||
-           waiting(SDL_FINGERDOWN, SDL_FINGERUP);
+           waiting(SDL_FINGERDOWN, SDL_FINGERUP) ||
+           waiting(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP);
 }
 
 void dispatch_pending() {
