@@ -63,31 +63,22 @@ Pad* find_pad(SDL_JoystickID id) {
     return nullptr;
 }
 
-// The lane a control plays on the current screen, or nullptr. The shoulder
-// buttons and the triggers play everywhere; the face buttons and the d-pad
-// only outside the menu, which they work.
+// The lane a control plays, or nullptr; in the menu the face buttons and the
+// d-pad work the menu instead (menu_button).
 const char* lane_of(int control) {
-    switch (control) {
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return "Left";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return "Right";
-        case TRIGGER_CONTROL:
-        case TRIGGER_CONTROL + 1:
-            return "Middle";
-        default:
-            break;
-    }
-    if (game_state == "Menu") return nullptr;
     switch (control) {
         case SDL_CONTROLLER_BUTTON_X:
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
             return "Left";
         case SDL_CONTROLLER_BUTTON_A:
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case TRIGGER_CONTROL:
+        case TRIGGER_CONTROL + 1:
             return "Middle";
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return "Right";
         default:
             return nullptr;
@@ -125,7 +116,9 @@ void menu_direction(int dx, int dy) {
     ui::menu_step(dx, dy);
 }
 
-// The menu's own controls; false for those it leaves to the lanes.
+// The menu's own controls: the face buttons and the d-pad, which would
+// otherwise press a button and play the practice lane at once. False for
+// those it leaves to the lanes (the shoulder buttons).
 bool menu_button(int button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:

@@ -51,6 +51,7 @@ public:
     void set_axis(SDL_GameControllerAxis axis, Sint16 value) {
         SDL_JoystickSetVirtualAxis(joystick_, axis, value);
     }
+    SDL_JoystickID id() const { return SDL_JoystickInstanceID(joystick_); }
     void unplug() {
         if (!joystick_) return;
         const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
@@ -307,8 +308,12 @@ TEST_F(OnePadTest, BackHeldGivesTheGameUpATapDoesNot) {
         bool gives_up;
     };
     const Case cases[] = {
-        {"a tap", 0.1, FRAME, false}, {"nearly", 0.7, FRAME, false},
-        {"0.8 s", 0.8, FRAME, true},  {"0.8 s in slow frames", 0.8, 0.05, true},
+        {"a tap", 0.1, FRAME, false},
+        {"nearly", 0.7, FRAME, false},
+        {"0.8 s", 0.8, FRAME, true},
+        {"0.8 s in slow frames", 0.8, 0.05, true},
+        // Eight frames of 0.1 s add up to a hair under 0.8.
+        {"0.8 s in frames of 0.1 s", 0.8, 0.1, true},
         {"long", 1.5, FRAME, true},
     };
     for (const Case& c : cases) {
@@ -364,35 +369,37 @@ TEST_F(OnePadTest, TheMenuIsWalkedWithTheDpadAndTheStickAndAButtonPressed) {
     using B = SDL_GameControllerButton;
     struct Step {
         const char* what;
-        B button;  // SDL_CONTROLLER_BUTTON_INVALID: the stick, pushed by (x, y)
-        int x, y;
+        B button;  // STICK: the stick, pushed to (x, y), fractions of a full tilt
+        double x, y;
+        bool from_the_middle;  // the stick first comes back to the middle
         const char* lit;
         bool hover_sound;
     };
     const B UP = SDL_CONTROLLER_BUTTON_DPAD_UP, DOWN = SDL_CONTROLLER_BUTTON_DPAD_DOWN,
             RIGHT = SDL_CONTROLLER_BUTTON_DPAD_RIGHT, STICK = SDL_CONTROLLER_BUTTON_INVALID;
     const Step steps[] = {
-        {"none lit: the first", DOWN, 0, 0, "PLAY", true},
-        {"up at the top", UP, 0, 0, "PLAY", false},
-        {"down", DOWN, 0, 0, "EASY_MODE", true},
-        {"stick down", STICK, 0, 1, "AUTO_PLAY", true},
-        {"stick held down", STICK, 0, 1, "AUTO_PLAY", false},
-        {"stick back and down again", STICK, 0, 1, "ONE_KEY", true},
-        {"down to the pair", DOWN, 0, 0, "LOUDER", true},
-        {"right in the pair", RIGHT, 0, 0, "QUIETER", true},
-        {"right at the end", RIGHT, 0, 0, "QUIETER", false},
-        {"down", DOWN, 0, 0, "INSTRUCTION", true},
-        {"down at the bottom", DOWN, 0, 0, "INSTRUCTION", false},
-        {"stick up", STICK, 0, -1, "LOUDER", true},
-        {"stick left: none further", STICK, -1, 0, "LOUDER", false},
-        {"stick right", STICK, 1, 0, "QUIETER", true},
+        {"none lit: the first", DOWN, 0, 0, false, "PLAY", true},
+        {"up at the top", UP, 0, 0, false, "PLAY", false},
+        {"down", DOWN, 0, 0, false, "EASY_MODE", true},
+        {"stick down", STICK, 0, 1, true, "AUTO_PLAY", true},
+        {"stick held down, wavering", STICK, 0.1, 0.8, false, "AUTO_PLAY", false},
+        {"stick eased, not centred", STICK, 0, 0.4, false, "AUTO_PLAY", false},
+        {"stick down again from there", STICK, 0, 1, false, "AUTO_PLAY", false},
+        {"stick back and down again", STICK, 0, 1, true, "ONE_KEY", true},
+        {"down to the pair", DOWN, 0, 0, false, "LOUDER", true},
+        {"right in the pair", RIGHT, 0, 0, false, "QUIETER", true},
+        {"right at the end", RIGHT, 0, 0, false, "QUIETER", false},
+        {"down", DOWN, 0, 0, false, "INSTRUCTION", true},
+        {"down at the bottom", DOWN, 0, 0, false, "INSTRUCTION", false},
+        {"stick up", STICK, 0, -1, true, "LOUDER", true},
+        {"stick left: none further", STICK, -1, 0, true, "LOUDER", false},
+        {"stick right", STICK, 1, 0, true, "QUIETER", true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         started();
         if (s.button == STICK) {
-            // Back to the middle first, unless the step holds it where it is.
-            if (std::string(s.what) != "stick held down") {
+            if (s.from_the_middle) {
                 pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
                 pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
                 pump();
@@ -541,6 +548,30 @@ TEST_F(GamepadTest, AGamepadRemovedMidNoteLeavesNothingSoundingAndHerStanding) {
     // The keyboard's lane is free again.
     shell::on_key_down(SDL_SCANCODE_S);
     EXPECT_NE(assets::current_note, "pause");
+}
+
+// SDL lets go of a removed gamepad's buttons and stick before it tells of the
+// removal; the game does not lean on that order.
+TEST_F(GamepadTest, ARemovalToldBeforeTheReleasesLetsGoAllTheSame) {
+    start_a_game();
+    VirtualPad pad;
+    pump();
+    pad.set(SDL_CONTROLLER_BUTTON_B, true);
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, FULL);
+    pump();
+    frames(2);
+    ASSERT_NE(assets::current_note, "pause");
+    ASSERT_TRUE(world::zindi->moving);
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = pad.id();
+    shell::dispatch(removed);
+    EXPECT_EQ(shell::open_pads(), 0u);
+    EXPECT_EQ(assets::current_note, "pause");
+    frames(1);
+    EXPECT_FALSE(world::zindi->moving);
+    shell::on_key_down(SDL_SCANCODE_D);
+    EXPECT_NE(assets::current_note, "pause") << "the lane is free for its key";
 }
 
 TEST_F(GamepadTest, TwoGamepadsBothPlayAndOneRemovedLeavesTheOther) {
