@@ -246,15 +246,8 @@ void on_pad_button(SDL_JoystickID id, int button, bool down) {
 void on_pad_axis(SDL_JoystickID id, int axis, int value) {
     Pad* pad = find_pad(id);
     if (!pad) return;
+    // The stick is read at each frame (pads_frame).
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-            pad->stick_x = fraction(value);
-            move_stick(*pad);
-            break;
-        case SDL_CONTROLLER_AXIS_LEFTY:
-            pad->stick_y = fraction(value);
-            move_stick(*pad);
-            break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
             pull_trigger(*pad, 0, fraction(value));
             break;
@@ -267,6 +260,16 @@ void on_pad_axis(SDL_JoystickID id, int axis, int value) {
 }
 
 void pads_frame(double dt) {
+    // Read rather than told: SDL's browser joystick takes a stick's first
+    // tilt for its resting place and sends no motion for it, but keeps the
+    // stick's state right.
+    for (Pad& pad : pads) {
+        SDL_GameController* c = pad.controller.get();
+        pad.stick_x = fraction(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+        pad.stick_y = fraction(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+        move_stick(pad);
+    }
+
     const bool back = std::any_of(pads.begin(), pads.end(), [](const Pad& p) { return p.back; });
     if (back && game_state == "Game" && curtain_direction == 0) {
         back_held += dt;

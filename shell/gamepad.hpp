@@ -35,9 +35,9 @@ void on_pad_removed(SDL_JoystickID pad);
 void on_pad_button(SDL_JoystickID pad, int button, bool down);
 void on_pad_axis(SDL_JoystickID pad, int axis, int value);
 
-// Once per frame, before update: counts Back's hold by dt (seconds) and
-// steers Zindi towards the tilted stick's point ahead of her, or lets her
-// stand once it is let go.
+// Once per frame, before update: reads the sticks (a step in the menu, a
+// point to steer Zindi towards in a game, or, let go, she stands) and counts
+// Back's hold by dt (seconds).
 void pads_frame(double dt);
 
 // How many gamepads are open.

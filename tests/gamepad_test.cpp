@@ -152,6 +152,13 @@ protected:
         press(button);
         release(button);
     }
+    // The game reads the stick at its next frame.
+    void tilt(double x, double y) {
+        pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x * FULL));
+        pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y * FULL));
+        pump();
+        frames(1);
+    }
     VirtualPad pad;
 };
 
@@ -399,14 +406,8 @@ TEST_F(OnePadTest, TheMenuIsWalkedWithTheDpadAndTheStickAndAButtonPressed) {
         SCOPED_TRACE(s.what);
         started();
         if (s.button == STICK) {
-            if (s.from_the_middle) {
-                pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-                pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
-                pump();
-            }
-            pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(s.x * FULL));
-            pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(s.y * FULL));
-            pump();
+            if (s.from_the_middle) tilt(0, 0);
+            tilt(s.x, s.y);
         } else {
             press(s.button);
             release(s.button);
@@ -415,8 +416,7 @@ TEST_F(OnePadTest, TheMenuIsWalkedWithTheDpadAndTheStickAndAButtonPressed) {
         EXPECT_EQ(started(),
                   s.hover_sound ? std::vector<std::string>{"hover"} : std::vector<std::string>{});
     }
-    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    pump();
+    tilt(0, 0);
 
     // The pointer moved last: it lights its button, and the d-pad goes on
     // from there.
@@ -471,10 +471,8 @@ TEST_F(OnePadTest, HelpPagesAreTurnedAndClosed) {
         SCOPED_TRACE(testing::Message() << "button " << s.button << " stick " << s.x);
         started();
         if (s.button == STICK) {
-            pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(s.x * FULL));
-            pump();
-            pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-            pump();
+            tilt(s.x, 0);
+            tilt(0, 0);
         } else {
             press(s.button);
             release(s.button);
