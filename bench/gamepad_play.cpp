@@ -25,6 +25,9 @@ public:
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         if (index >= 0) joystick_ = SDL_JoystickOpen(index);
+        if (!joystick_) return;
+        pull(SDL_CONTROLLER_AXIS_TRIGGERLEFT, false);
+        pull(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
     }
     ~VirtualGamepad() {
         if (joystick_) SDL_JoystickClose(joystick_);
@@ -36,23 +39,27 @@ public:
     void set(SDL_GameControllerButton button, bool down) {
         SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
     }
+    // A trigger all the way in, or at rest (the bottom of its axis).
+    void pull(SDL_GameControllerAxis trigger, bool in) {
+        SDL_JoystickSetVirtualAxis(joystick_, trigger,
+                                   in ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
+    }
 
 private:
     SDL_Joystick* joystick_ = nullptr;
 };
 
-// J, K and L stand for X, A and B under the right hand, as A, S and D do.
-SDL_GameControllerButton button_of(SDL_Scancode key) {
-    switch (key) {
-        case SDL_SCANCODE_J:
-            return SDL_CONTROLLER_BUTTON_X;
-        case SDL_SCANCODE_K:
-            return SDL_CONTROLLER_BUTTON_A;
-        case SDL_SCANCODE_L:
-            return SDL_CONTROLLER_BUTTON_B;
-        default:
-            return SDL_CONTROLLER_BUTTON_INVALID;
-    }
+// J, K and L play the practice lane's left, middle and right through the
+// controls that play it in the menu: the left shoulder button, the left
+// trigger and the right shoulder button.
+void press(VirtualGamepad& gamepad, SDL_Scancode key, bool down) {
+    if (key == SDL_SCANCODE_J) gamepad.set(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, down);
+    if (key == SDL_SCANCODE_K) gamepad.pull(SDL_CONTROLLER_AXIS_TRIGGERLEFT, down);
+    if (key == SDL_SCANCODE_L) gamepad.set(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, down);
+}
+
+bool plays_the_gamepad(SDL_Scancode key) {
+    return key == SDL_SCANCODE_J || key == SDL_SCANCODE_K || key == SDL_SCANCODE_L;
 }
 
 }  // namespace
@@ -73,12 +80,10 @@ int gamepad_play() {
             program.present();
         };
         io.handle = [&program, &gamepad](const SDL_Event& e) {
-            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-                const SDL_GameControllerButton button = button_of(e.key.keysym.scancode);
-                if (button != SDL_CONTROLLER_BUTTON_INVALID) {
-                    if (!e.key.repeat) gamepad.set(button, e.type == SDL_KEYDOWN);
-                    return;
-                }
+            if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+                plays_the_gamepad(e.key.keysym.scancode)) {
+                if (!e.key.repeat) press(gamepad, e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                return;
             }
             program.handle(e);
             shell::dispatch(e);

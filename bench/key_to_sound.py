@@ -4,8 +4,9 @@
 # all playing into one PulseAudio null sink of the benchmark's own whose monitor is recorded.
 # Keys go out through XTest: A, S and D, which in the menu play a note in the practice lane.
 # With --gamepad, the benchmark's program plays the game with SDL's virtual gamepad plugged in
-# (zumbelo_bench --gamepad-play), whose X, A and B the keys J, K and L press: each press there
-# is a key or a button, at random, so that a button's note is timed beside a key's in one run.
+# (zumbelo_bench --gamepad-play), whose controls for the menu's practice lane (the shoulder
+# buttons and a trigger) the keys J, K and L press: each press there is a key or a button, at
+# random, so that a button's note is timed beside a key's in one run.
 # The targets take turns in rounds of a few presses each, so that the load of a shared
 # machine changes for all of them alike. From the source folder, after a build:
 #   source scripts/packages.sh && bash scripts/deps.sh "${BENCH_PACKAGES[@]}"
@@ -428,7 +429,7 @@ def run_target(target, count, rng, bench, name):
         window = wait_for(f"the window of {target.label}",
                           lambda: x.find_window(target.wanted_window), 90, process)
         codes = [x.keycode(k) for k in "asd"]
-        # J, K and L press the virtual gamepad's X, A and B.
+        # J, K and L press the virtual gamepad's lane controls.
         kinds = {"key": codes}
         if target.gamepad:
             kinds["button"] = [x.keycode(k) for k in "jkl"]
