@@ -206,10 +206,10 @@ const Pad* steering_pad() {
 // A point STICK_AHEAD pixels from her steering point in the stick's
 // direction, as the pointer would stand.
 SDL_Point ahead_of_zindi(const Pad& pad) {
-    const Point at = world::zindi->get_position();
+    const Point from = world::zindi->steering_point();
     const double tilt = std::hypot(pad.stick_x, pad.stick_y);
-    return {static_cast<int>(std::lround(at.x + 32 + pad.stick_x / tilt * STICK_AHEAD)),
-            static_cast<int>(std::lround(at.y - 35 + pad.stick_y / tilt * STICK_AHEAD))};
+    return {static_cast<int>(std::lround(from.x + pad.stick_x / tilt * STICK_AHEAD)),
+            static_cast<int>(std::lround(from.y + pad.stick_y / tilt * STICK_AHEAD))};
 }
 
 }  // namespace
