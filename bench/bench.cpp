@@ -3,6 +3,8 @@
 // step; opens the six help pages in a fresh program through the real frame
 // loop. Run from the build folder (it needs images/, sounds/ and fonts/):
 //   ./bench/zumbelo_bench
+// With --gamepad-play it is instead the game with a virtual gamepad, for
+// bench/key_to_sound.py (bench/gamepad_play.hpp).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "base/assets.hpp"
+#include "bench/gamepad_play.hpp"
 #include "bench/scenes.hpp"
 #include "desktop/desktop.hpp"
 #include "notefall/notefall.hpp"
@@ -324,6 +327,8 @@ void renderer_scenes(desktop::Program& program, double floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A real window and sound output, for the key-to-sound benchmark.
+    if (argc == 2 && std::strcmp(argv[1], "--gamepad-play") == 0) return bench::gamepad_play();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The player's kept choices neither shape the scenes nor change.

@@ -3,11 +3,17 @@
 # (per audio buffer size) and for pages in Debian's Chromium, each in a real window on Xvfb,
 # all playing into one PulseAudio null sink of the benchmark's own whose monitor is recorded.
 # Keys go out through XTest: A, S and D, which in the menu play a note in the practice lane.
+# With --gamepad, the benchmark's program plays the game with SDL's virtual gamepad plugged in
+# (zumbelo_bench --gamepad-play), whose controls for the menu's practice lane (the shoulder
+# buttons and a trigger) the keys J, K and L press: each press there is a key or a button, at
+# random, so that a button's note is timed beside a key's in one run.
 # The targets take turns in rounds of a few presses each, so that the load of a shared
 # machine changes for all of them alike. From the source folder, after a build:
 #   source scripts/packages.sh && bash scripts/deps.sh "${BENCH_PACKAGES[@]}"
 #   python3 bench/key_to_sound.py build/zumbelo [--presses 48] [--buffers default,256,1024]
 #   python3 bench/key_to_sound.py build/zumbelo --buffers default --page page=http://...
+#   python3 bench/key_to_sound.py build/zumbelo --buffers default \
+#       --gamepad build/bench/zumbelo_bench
 # bench/web/key_to_sound.sh serves the pages (and the browser's floor page) and runs it.
 # A benchmark, not a test: it prints figures and fails only when it cannot run at all.
 import argparse
@@ -257,11 +263,13 @@ class Clock:
 
 
 def analyse(samples, clock, presses):
-    """For each press (key-down and key-up times) whose note starts over a quiet floor: the
-    time from key-down to the note's first sample, in ms. Also counts the gaps of digital
-    silence inside the sounding notes, and the seconds of note searched for them."""
-    result = {"latencies": [], "loud": 0, "missing": 0, "gaps": 0, "note_seconds": 0.0}
-    for k, (down, up) in enumerate(presses):
+    """For each press (key-down and key-up times, and what was pressed) whose note starts over
+    a quiet floor: the time from key-down to the note's first sample, in ms, also by what was
+    pressed. Also counts the gaps of digital silence inside the sounding notes, and the seconds
+    of note searched for them."""
+    result = {"latencies": [], "by_kind": {}, "loud": 0, "missing": 0, "gaps": 0,
+              "note_seconds": 0.0}
+    for k, (down, up, kind) in enumerate(presses):
         at, released = clock.index(down), clock.index(up)
         end = clock.index(presses[k + 1][0]) if k + 1 < len(presses) else at + RATE // 2
         floor = samples[max(0, at - RATE // 50):at]  # the 20 ms before the press
@@ -287,6 +295,7 @@ def analyse(samples, clock, presses):
             run = run + 1 if abs(samples[first]) <= quiet else 0
         first += run
         result["latencies"].append((first - at) * 1000 / RATE)
+        result["by_kind"].setdefault(kind, []).append((first - at) * 1000 / RATE)
         # Between the end of the attack and the release the note sounds at full level, where a
         # run of exact zeros is the stream having run dry.
         run = 0
@@ -302,8 +311,10 @@ class Target:
     """One thing to press keys at: the game at an audio buffer size, or a page in Chromium.
     Collects its runs' figures."""
 
-    def __init__(self, label, game=None, buffer=None, url=None):
+    def __init__(self, label, game=None, buffer=None, url=None, gamepad=False):
         self.label, self.game, self.buffer, self.url = label, game, buffer, url
+        # The benchmark's program with a virtual gamepad, run from the game's folder.
+        self.gamepad = gamepad
         self.runs = []  # per run: presses, minutes, underruns by stream, streams
         self.errors = []
         self.titles = set()
@@ -329,7 +340,10 @@ class Target:
             if self.buffer != "default":
                 env["ZUMBELO_AUDIO_BUFFER"] = self.buffer
             game = os.path.abspath(self.game)
-            process = subprocess.Popen([game], cwd=os.path.dirname(game), env=env,
+            command = [game]
+            if self.gamepad:
+                command = [os.path.abspath(self.gamepad), "--gamepad-play"]
+            process = subprocess.Popen(command, cwd=os.path.dirname(game), env=env,
                                        stdout=errors, stderr=errors, start_new_session=True)
         else:
             # A fresh profile each time: nothing cached, no first-run questions; sound allowed
@@ -415,6 +429,10 @@ def run_target(target, count, rng, bench, name):
         window = wait_for(f"the window of {target.label}",
                           lambda: x.find_window(target.wanted_window), 90, process)
         codes = [x.keycode(k) for k in "asd"]
+        # J, K and L press the virtual gamepad's lane controls.
+        kinds = {"key": codes}
+        if target.gamepad:
+            kinds["button"] = [x.keycode(k) for k in "jkl"]
         # Chromium's first load of a page can take long on a busy machine.
         wait_for(f"a first note from {target.label}",
                  lambda: sounds(x, window, rng.choice(codes), bench["raw"]), 120, process)
@@ -424,11 +442,12 @@ def run_target(target, count, rng, bench, name):
         log_from = os.path.getsize(pulse_log)
         started = time.monotonic()
         for _ in range(count):
-            code = rng.choice(codes)
+            kind = rng.choice(sorted(kinds))
+            code = rng.choice(kinds[kind])
             down, _ = x.key(code, True)
             time.sleep(rng.uniform(0.080, 0.150))
             up, _ = x.key(code, False)
-            presses.append((down, up))
+            presses.append((down, up, kind))
             # The release fades the note out over 100 ms: the next press comes after it.
             time.sleep(rng.uniform(0.250, 0.600))
         minutes = (time.monotonic() - started) / 60
@@ -503,13 +522,15 @@ def percentile(values, p):
 
 def summarise(target, samples, clock):
     """Analyses every run of the target against the whole recording and adds the runs up."""
-    total = {"latencies": [], "loud": 0, "missing": 0, "gaps": 0, "note_seconds": 0.0,
-             "presses": 0, "minutes": 0.0, "underruns": {}, "streams": set(),
-             "stream_latencies": []}
+    total = {"latencies": [], "by_kind": {}, "loud": 0, "missing": 0, "gaps": 0,
+             "note_seconds": 0.0, "presses": 0, "minutes": 0.0, "underruns": {},
+             "streams": set(), "stream_latencies": []}
     for run in target.runs:
         result = analyse(samples, clock, run["presses"])
         for key in ("latencies",):
             total[key].extend(result[key])
+        for kind, values in result["by_kind"].items():
+            total["by_kind"].setdefault(kind, []).extend(values)
         for key in ("loud", "missing", "gaps", "note_seconds"):
             total[key] += result[key]
         total["presses"] += len(run["presses"])
@@ -541,6 +562,8 @@ def main():
                         help="ZUMBELO_AUDIO_BUFFER values, comma-separated; 'default' unsets it")
     parser.add_argument("--page", action="append", default=[], type=parse_page,
                         metavar="LABEL=URL", help="a page to measure in Chromium, repeatable")
+    parser.add_argument("--gamepad", metavar="ZUMBELO_BENCH",
+                        help="also the game with a virtual gamepad: keys and buttons in one run")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--keep", action="store_true", help="keep the recordings and logs")
     args = parser.parse_args()
@@ -549,11 +572,15 @@ def main():
         if not shutil.which(tool):
             print(f"key_to_sound: {tool} is missing (bash scripts/deps.sh ... BENCH_PACKAGES)")
             return 1
-    if not os.access(args.game, os.X_OK):
-        print(f"key_to_sound: {args.game} is not a program")
-        return 1
+    for program in [args.game] + ([args.gamepad] if args.gamepad else []):
+        if not os.access(program, os.X_OK):
+            print(f"key_to_sound: {program} is not a program")
+            return 1
     targets = [Target("desktop" if b == "default" else f"desktop, buffer {b}", game=args.game,
                       buffer=b) for b in args.buffers.split(",") if b]
+    if args.gamepad:
+        targets.append(Target("desktop + gamepad", game=args.game, buffer="default",
+                              gamepad=args.gamepad))
     targets += [Target(label, url=url) for label, url in args.page]
     tmp = tempfile.mkdtemp(prefix="zumbelo_key_to_sound_")
     server = recorder = None
@@ -603,8 +630,8 @@ def main():
     with open(os.path.join(tmp, "presses.txt"), "w") as f:
         for target in targets:
             for run in target.runs:
-                f.writelines(f"{target.label}\t{down:.7f} {up:.7f}\n"
-                             for down, up in run["presses"])
+                f.writelines(f"{target.label}\t{kind}\t{down:.7f} {up:.7f}\n"
+                             for down, up, kind in run["presses"])
     totals = [(t, summarise(t, samples, clock)) for t in targets]
     desktop = next((r for t, r in totals if not t.is_page and r["latencies"]), None)
     reference = statistics.median(desktop["latencies"]) if desktop else None
@@ -614,21 +641,29 @@ def main():
           "| gaps/min of note |")
     print("|---|---|---|---|---|---|---|---|---|")
     for target, r in totals:
-        lat = r["latencies"]
-        if lat:
-            median = statistics.median(lat)
-            figures = (f"{median:.1f} | {percentile(lat, 10):.1f} | {percentile(lat, 90):.1f} | "
-                       f"{max(lat):.1f}")
-            versus = (f"{median - reference:+.1f}" if reference is not None and target.is_page
-                      else "")
-        else:
-            figures, versus = "- | - | - | -", ""
         dry = sum(r["underruns"].values()) / r["minutes"] if r["minutes"] else 0
         gaps = r["gaps"] / (r["note_seconds"] / 60) if r["note_seconds"] else 0
-        print(f"| {target.label} | {len(lat)} | {figures} | {dry:.1f} | {versus} | {gaps:.1f} |")
+        # The gamepad's run: a row for its keys and one for its buttons, measured against
+        # its keys.
+        rows = [(target.label, r["latencies"], reference if target.is_page else None)]
+        if target.gamepad:
+            keys = r["by_kind"].get("key", [])
+            rows = [(f"{target.label}: key", keys, None),
+                    (f"{target.label}: button", r["by_kind"].get("button", []),
+                     statistics.median(keys) if keys else None)]
+        for label, lat, against in rows:
+            if lat:
+                median = statistics.median(lat)
+                figures = (f"{median:.1f} | {percentile(lat, 10):.1f} | "
+                           f"{percentile(lat, 90):.1f} | {max(lat):.1f}")
+                versus = f"{median - against:+.1f}" if against is not None else ""
+            else:
+                figures, versus = "- | - | - | -", ""
+            print(f"| {label} | {len(lat)} | {figures} | {dry:.1f} | {versus} | {gaps:.1f} |")
     print("underruns: a stream was empty when the sink wanted more (server's count), per")
-    print("minute of pressing; minus desktop: the page's median minus the desktop's; gaps:")
-    print("0.5 ms of exact silence heard inside a sounding note")
+    print("minute of pressing; minus desktop: the page's median minus the desktop's, the")
+    print("gamepad's button median minus its key median; gaps: 0.5 ms of exact silence heard")
+    print("inside a sounding note")
     for target, r in totals:
         print(f"  {target.label}{' ' + target.url if target.is_page else ''}: {r['presses']} "
               f"presses in {len(target.runs)} turns, {r['loud']} skipped over a sounding floor, "

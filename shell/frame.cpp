@@ -1,6 +1,7 @@
 // The frame step that a platform edge calls and the dispatch of its events.
 #include <algorithm>
 
+#include "shell/gamepad.hpp"
 #include "shell/shell.hpp"
 
 namespace shell {
@@ -17,7 +18,9 @@ SDL_Point to_frame(int x, int y) {
 }  // namespace
 
 void frame_step(double dt) {
-    update(std::min(dt, MAX_FRAME_DT));
+    dt = std::min(dt, MAX_FRAME_DT);
+    pads_frame(dt);
+    update(dt);
     draw();
 }
 
@@ -38,6 +41,20 @@ void dispatch(const SDL_Event& event) {
             break;
         case SDL_MOUSEMOTION:
             on_mouse_move(to_frame(event.motion.x, event.motion.y));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            on_pad_added(event.cdevice.which);  // a device index
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            on_pad_removed(event.cdevice.which);  // an instance id
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            on_pad_button(event.cbutton.which, event.cbutton.button,
+                          event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            on_pad_axis(event.caxis.which, event.caxis.axis, event.caxis.value);
             break;
         default:
             break;

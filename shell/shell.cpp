@@ -1,5 +1,7 @@
 #include "shell/shell.hpp"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "base/assets.hpp"
@@ -9,6 +11,7 @@
 #include "ui/menu.hpp"
 #include "ui/rhythm_display.hpp"
 #include "world/aura.hpp"
+#include "world/characters.hpp"
 #include "world/swarm.hpp"
 
 namespace shell {
@@ -47,10 +50,14 @@ const char* lane_of(SDL_Scancode key) {
     }
 }
 
+// What holds each lane down now, by lane key: its key, gamepads' buttons.
+std::map<std::string, std::vector<LaneSource>> held_lanes;
+
 }  // namespace
 
 void init_shell() {
     forget_last_frame();
+    held_lanes.clear();
     game_state = "Menu";
     curtain_direction = 0;
     curtain_position_x = WIDTH;
@@ -221,28 +228,53 @@ void draw() {
     }
 }
 
-namespace {
 bool keys_reach_engine() {
     return curtain_direction == 0 && game_state != "Win" && game_state != "Lose" && !ui::autoplay;
 }
-}  // namespace
+
+bool hold_lane(const std::string& lane, LaneSource source) {
+    std::vector<LaneSource>& held = held_lanes[lane];
+    const bool was_up = held.empty();
+    if (std::find(held.begin(), held.end(), source) == held.end()) held.push_back(source);
+    return was_up;
+}
+
+bool let_go_lane(const std::string& lane, LaneSource source) {
+    std::vector<LaneSource>& held = held_lanes[lane];
+    held.erase(std::remove(held.begin(), held.end(), source), held.end());
+    return held.empty();
+}
 
 void on_key_down(SDL_Scancode key) {
-    if (keys_reach_engine()) notefall_key_down_control(key);
+    // The physical keys are held whatever the screen, so that a lane another
+    // source holds too (a gamepad's button) is pressed once.
+    const char* lane = lane_of(key);
+    const bool first = !lane || hold_lane(lane, {KEYBOARD, key});
+    if (first && keys_reach_engine()) notefall_key_down_control(key);
     if (curtain_direction == 0 && game_state == "Game" && key == SDL_SCANCODE_ESCAPE)
         down_curtain();
 }
 
 void on_key_up(SDL_Scancode key) {
-    if (keys_reach_engine()) notefall_key_up_control(key);
+    const char* lane = lane_of(key);
+    const bool last = !lane || let_go_lane(lane, {KEYBOARD, key});
+    if (last && keys_reach_engine()) notefall_key_up_control(key);
 }
 
 void notefall_key_down_control(SDL_Scancode key) {
-    if (const char* lane = lane_of(key)) assets::play_note(notefall::play_key_down(lane));
+    if (const char* lane = lane_of(key)) notefall_lane_down_control(lane);
 }
 
 void notefall_key_up_control(SDL_Scancode key) {
-    if (const char* lane = lane_of(key)) assets::play_note(notefall::play_key_up(lane));
+    if (const char* lane = lane_of(key)) notefall_lane_up_control(lane);
+}
+
+void notefall_lane_down_control(const std::string& lane) {
+    assets::play_note(notefall::play_key_down(lane));
+}
+
+void notefall_lane_up_control(const std::string& lane) {
+    assets::play_note(notefall::play_key_up(lane));
 }
 
 void on_mouse_move(SDL_Point pos) {
@@ -262,6 +294,30 @@ void on_mouse_down(int button, SDL_Point pos) {
     } else if (game_state == "Game") {
         if (world::zindi) world::zindi->moving = !world::zindi->moving;
     }
+}
+
+namespace {
+
+bool walking() {
+    return world::zindi && world::zindi->moving;
+}
+
+// Whether a click in a game would switch her walking now.
+bool game_takes_clicks() {
+    return game_state == "Game" && curtain_direction == 0 && world::zindi;
+}
+
+}  // namespace
+
+// Through the pointer's own handlers, so that no rule learns of fingers or
+// sticks: the target moves, and a click starts or stops her walking.
+void steer_towards(SDL_Point at) {
+    on_mouse_move(at);
+    if (game_takes_clicks() && !walking()) on_mouse_down(SDL_BUTTON_LEFT, at);
+}
+
+void stop_steering() {
+    if (game_takes_clicks() && walking()) on_mouse_down(SDL_BUTTON_LEFT, ui::mouse_pos);
 }
 
 void notefall_autoplay(double dt) {

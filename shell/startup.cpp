@@ -8,6 +8,7 @@
 
 #include "base/assets.hpp"
 #include "notefall/notefall.hpp"
+#include "shell/gamepad.hpp"
 #include "shell/shell.hpp"
 #include "ui/draw.hpp"
 #include "ui/help.hpp"
@@ -69,6 +70,7 @@ void load_game(const SDL_Surface* window_surface, bool decode_ahead, bool after_
 void unload_game() {
     // The decoding thread first: it must be gone before the media layer goes.
     assets::stop_prefetch();
+    init_gamepads();
     world::init_world();
     world::vignette.reset();
     world::vignette_push.reset();
@@ -95,6 +97,10 @@ Startup::Startup(const Edge& edge, const StepDone& step_done) : up_(edge) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw StartupError(std::string("no display: ") + SDL_GetError());
     up_.sdl = true;
+    // Gamepads are a nicety: where SDL finds no way to them, the game plays
+    // on with the keys and the mouse. Those already plugged in arrive as
+    // added events.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (TTF_Init() != 0)
         throw StartupError(std::string("cannot initialise SDL_ttf: ") + TTF_GetError());
     up_.ttf = true;
@@ -151,6 +157,7 @@ void reset_program() {
     ui::init_prerender();
     assets::init_assets();
     init_shell();
+    init_gamepads();
     view = {0, 0, WIDTH, HEIGHT};
     running = false;
     init_settings();

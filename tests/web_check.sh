@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Plays the browser build end to end in headless Chromium: on a desktop
 # against the desktop build's first frame (tests/web/play.mjs), on emulated
-# phones and tablets by touch (touch.mjs), its sound against the sound rules
-# (sound.mjs), and as a site: checked files, offline start, a new build
-# (site.mjs), and the page's cut-down font against the whole one
-# (web_font_check.py). Then in WebKit, the engine of every iPhone browser
-# (webkit.mjs, MiniBrowser on a virtual display of its own), and in Firefox
-# ESR (firefox.mjs).
+# phones and tablets by touch (touch.mjs), with a gamepad (gamepad.mjs), its
+# sound against the sound rules (sound.mjs), and as a site: checked files,
+# offline start, a new build (site.mjs), and the page's cut-down font against
+# the whole one (web_font_check.py). Then in WebKit, the engine of every
+# iPhone browser (webkit.mjs, MiniBrowser on a virtual display of its own),
+# and in Firefox ESR (firefox.mjs).
 #
 #   bash tests/web_check.sh [BUILD_WEB_DIR] [DESKTOP_BUILD_DIR]
 #
@@ -60,6 +60,7 @@ status=0
 /usr/bin/python3 "$root/tests/web_font_check.py" "$desktop_dir" 2> >(grep -v '^WARNING' >&2) || status=$?
 node "$root/tests/web/play.mjs" "http://127.0.0.1:$web_port/" "$reference" || status=$?
 node "$root/tests/web/touch.mjs" "http://127.0.0.1:$web_port/" || status=$?
+node "$root/tests/web/gamepad.mjs" "http://127.0.0.1:$web_port/" || status=$?
 node "$root/tests/web/sound.mjs" "http://127.0.0.1:$web_port/" "$root/tests/sound_rules.txt" || status=$?
 # It serves a copy of its own, which it changes.
 node "$root/tests/web/site.mjs" "$web_dir" || status=$?

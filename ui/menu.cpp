@@ -63,15 +63,54 @@ void click_sounds(const std::vector<std::pair<std::string, Button>>& table, SDL_
 }
 
 void turn_page(SDL_Point pos) {
-    if (button("NEXT_PAGE").collidepoint(pos)) {
-        if (instruction_page < LAST_PAGE) ++instruction_page;
-    } else if (button("PREVIOUS_PAGE").collidepoint(pos)) {
-        if (instruction_page > 1) --instruction_page;
+    if (button("NEXT_PAGE").collidepoint(pos))
+        turn_help_page(1);
+    else if (button("PREVIOUS_PAGE").collidepoint(pos))
+        turn_help_page(-1);
+}
+
+// The menu's buttons by rows, top to bottom, each row left to right, as they
+// stand on the screen.
+std::vector<std::vector<std::string>> button_rows() {
+    std::vector<std::pair<std::string, Button>> sorted = buttons;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        if (a.second.position.y != b.second.position.y)
+            return a.second.position.y < b.second.position.y;
+        return a.second.position.x < b.second.position.x;
+    });
+    std::vector<std::vector<std::string>> rows;
+    double row_y = -1;
+    for (const auto& [key, b] : sorted) {
+        if (rows.empty() || b.position.y != row_y) rows.emplace_back();
+        row_y = b.position.y;
+        rows.back().push_back(key);
+    }
+    return rows;
+}
+
+// The key in `row` whose button stands nearest to x.
+std::string nearest_in(const std::vector<std::string>& row, double x) {
+    return *std::min_element(row.begin(), row.end(), [x](const auto& a, const auto& b) {
+        return std::abs(button(a).position.x - x) < std::abs(button(b).position.x - x);
+    });
+}
+
+void light_only(const std::string& chosen) {
+    for (auto& [key, b] : buttons) {
+        if (key == chosen) {
+            if (!b.hover) {
+                play_hover();
+                b.hover = true;
+            }
+        } else {
+            b.hover = false;
+        }
     }
 }
 
-// Returns true for "PLAY", which the caller answers with the curtain.
-bool press_menu_button(const std::string& key) {
+}  // namespace
+
+bool press_button(const std::string& key) {
     Button& b = button(key);
     if (key == "PLAY") {
         return true;
@@ -103,7 +142,44 @@ bool press_menu_button(const std::string& key) {
     return false;
 }
 
-}  // namespace
+void click_sound() {
+    play_click();
+}
+
+void turn_help_page(int by) {
+    instruction_page = std::clamp(instruction_page + by, 1, LAST_PAGE);
+}
+
+std::string lit_button() {
+    for (const auto& [key, b] : buttons)
+        if (b.hover) return key;
+    return "";
+}
+
+void menu_step(int dx, int dy) {
+    const std::string lit = lit_button();
+    if (lit.empty()) {
+        light_only(buttons.front().first);
+        return;
+    }
+    const auto rows = button_rows();
+    std::size_t r = 0, c = 0;
+    for (r = 0; r < rows.size(); ++r) {
+        auto at = std::find(rows[r].begin(), rows[r].end(), lit);
+        if (at == rows[r].end()) continue;
+        c = static_cast<std::size_t>(at - rows[r].begin());
+        break;
+    }
+    if (dy != 0) {
+        const long to = static_cast<long>(r) + dy;
+        if (to < 0 || to >= static_cast<long>(rows.size())) return;
+        light_only(nearest_in(rows[static_cast<std::size_t>(to)], button(lit).position.x));
+    } else {
+        const long to = static_cast<long>(c) + dx;
+        if (to < 0 || to >= static_cast<long>(rows[r].size())) return;
+        light_only(rows[r][static_cast<std::size_t>(to)]);
+    }
+}
 
 void set_volume(double volume) {
     // Kept on whole tenths: summed steps of 0.1 drift, and five clicks down
@@ -207,7 +283,7 @@ void menu_click_sounds(SDL_Point pos) {
 bool menu_click(SDL_Point pos) {
     if (show_instruction) turn_page(pos);
     for (const auto& [key, b] : buttons)
-        if (b.collidepoint(pos)) return press_menu_button(key);
+        if (b.collidepoint(pos)) return press_button(key);
     return false;
 }
 

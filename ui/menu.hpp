@@ -71,4 +71,20 @@ void menu_click_sounds(SDL_Point pos);
 // button. Returns true when "Играть" was pressed, which starts a game.
 bool menu_click(SDL_Point pos);
 
+// The menu's side of a gamepad, which chooses a button rather than pointing
+// at it: the lit one is the chosen one, whichever of the pointer and the
+// gamepad moved last.
+// The key of the lit menu button, or "" when none is lit.
+std::string lit_button();
+// Lights the menu button beside the lit one in the direction (dx, dy), one
+// step up, down, left or right, as the pointer's hover lights it (its sound
+// included); with none lit, the first. Nothing beyond the edges.
+void menu_step(int dx, int dy);
+// A button's click sound, and pressing it as a click with the curtain at
+// rest does; returns true for "Играть", which starts a game.
+void click_sound();
+bool press_button(const std::string& key);
+// Turns the help page forwards (+1) or back (-1) as "Дальше" and "Назад" do.
+void turn_help_page(int by);
+
 }  // namespace ui

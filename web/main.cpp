@@ -145,9 +145,12 @@ bool waiting(Uint32 first, Uint32 last) {
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0;
 }
 
-// A mouse button or a finger put down or lifted is waiting.
+// A mouse button, a finger or a gamepad's button put down or lifted is
+// waiting: a press that may lead to a game or the help pages.
 bool pointer_press_waiting() {
-    return waiting(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) || waiting(SDL_FINGERDOWN, SDL_FINGERUP);
+    return waiting(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) ||
+           waiting(SDL_FINGERDOWN, SDL_FINGERUP) ||
+           waiting(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP);
 }
 
 void dispatch_pending() {

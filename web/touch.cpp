@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "shell/shell.hpp"
-#include "world/characters.hpp"
 
 namespace web {
 
@@ -35,26 +34,6 @@ SDL_Point frame_point(float x, float y) {
             std::clamp(static_cast<int>(y * HEIGHT), 0, HEIGHT - 1)};
 }
 
-bool walking() {
-    return world::zindi && world::zindi->moving;
-}
-
-// Whether a click in a game would toggle her walking now.
-bool game_takes_clicks() {
-    return shell::game_state == "Game" && shell::curtain_direction == 0 && world::zindi;
-}
-
-// In a game a click toggles her walking: the game's own state says whether
-// a click is wanted.
-void walk_towards(SDL_Point at) {
-    shell::on_mouse_move(at);
-    if (game_takes_clicks() && !walking()) shell::on_mouse_down(SDL_BUTTON_LEFT, at);
-}
-
-void stop_walking(SDL_Point at) {
-    if (game_takes_clicks() && walking()) shell::on_mouse_down(SDL_BUTTON_LEFT, at);
-}
-
 std::vector<Finger>::iterator find_finger(SDL_FingerID id) {
     return std::find_if(fingers.begin(), fingers.end(),
                         [id](const Finger& f) { return f.id == id; });
@@ -77,7 +56,7 @@ bool on_finger(const SDL_Event& event) {
             if (shell::game_state != "Game")
                 shell::on_mouse_down(SDL_BUTTON_LEFT, at);
             else if (fingers.size() == 1)
-                walk_towards(at);
+                shell::steer_towards(at);
             return true;
         }
         case SDL_FINGERMOTION: {
@@ -92,11 +71,10 @@ bool on_finger(const SDL_Event& event) {
             auto finger = find_finger(f.fingerId);
             if (finger == fingers.end()) return true;
             const bool steering = finger == fingers.begin();
-            const SDL_Point at = frame_point(f.x, f.y);
             fingers.erase(finger);
             if (!steering || shell::game_state != "Game") return true;
             if (fingers.empty())
-                stop_walking(at);
+                shell::stop_steering();
             else
                 shell::on_mouse_move(fingers.front().at);  // the next finger steers on
             return true;
@@ -107,7 +85,7 @@ bool on_finger(const SDL_Event& event) {
 }
 
 void touch_frame() {
-    if (!fingers.empty() && shell::game_state == "Game") walk_towards(fingers.front().at);
+    if (!fingers.empty() && shell::game_state == "Game") shell::steer_towards(fingers.front().at);
     if (shell::game_state != state_shown) {
         state_shown = shell::game_state;
         show_state_to_page(state_shown.c_str());

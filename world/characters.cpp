@@ -104,14 +104,19 @@ Point Character::get_position() const {
     return {x, y};
 }
 
+Point Character::steering_point() const {
+    return {x + STEER_DX, y + STEER_DY};
+}
+
 Point Character::get_position_center() const {
     const SDL_Surface* frame = animator.selected().images[0].get();
     return {x + frame->w / 2.0, y + frame->h / 2.0};
 }
 
 Character::Vector Character::direction_to_move(Point goal) {
-    double vx = goal.x - (x + STEER_DX);
-    double vy = goal.y - (y + STEER_DY);
+    const Point from = steering_point();
+    double vx = goal.x - from.x;
+    double vy = goal.y - from.y;
     // Only the signs change: a creature's vertical element stays 0.
     direction[0] = sign_of(vx) * std::abs(direction[0]);
     direction[1] = sign_of(vy) * std::abs(direction[1]);

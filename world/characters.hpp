@@ -40,7 +40,9 @@ public:
     Point get_position() const;
     // Centre of frame 0 of the selected animation.
     Point get_position_center() const;
-    // From the steering point (x + 32, y - 35) to goal; sets direction's signs.
+    // (x + 32, y - 35): where the way towards a goal starts.
+    Point steering_point() const;
+    // From the steering point to goal; sets direction's signs.
     Vector direction_to_move(Point goal);
 };
 
