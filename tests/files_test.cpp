@@ -64,7 +64,11 @@ TEST_F(FilesTest, RefusalsNameTheFileAndTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {(dir_ / "missing.png").string(), "No such file or directory (the game reads images/"},
+        // Gone from a folder that is there, or with its folder.
+        {(dir_ / "missing.png").string(),
+         "No such file or directory (the other game files are there: the installation is damaged"},
+        {(dir_ / "images" / "missing.png").string(),
+         "No such file or directory (the game reads images/"},
         {dir_.string(), "not a regular file"},
         {fifo, "not a regular file"},  // and no hang waiting for a writer
         {big, "4194305 bytes, more than a game file can have (4194304)"},
