@@ -27,8 +27,10 @@ start_openbox() {
     # shellcheck disable=SC2034 # the script stops it
     WM=$!
     local i
-    for ((i = 0; i < 100; i++)); do
+    # Up to 30 s: on a busy machine it can take a while to announce itself.
+    for ((i = 0; i < 300; i++)); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        kill -0 "$WM" 2>/dev/null || break
         sleep 0.1
     done
     fail "openbox did not start"
