@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "desktop/desktop.hpp"
+#include "players/virtual_gamepad.hpp"
 #include "shell/shell.hpp"
 #include "ui/prerender.hpp"
 
@@ -13,41 +14,7 @@ namespace bench {
 
 namespace {
 
-// SDL's virtual joystick with a GameController's buttons and axes in SDL's
-// order: virtual button b is SDL_GameControllerButton b.
-class VirtualGamepad {
-public:
-    VirtualGamepad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) joystick_ = SDL_JoystickOpen(index);
-        if (!joystick_) return;
-        pull(SDL_CONTROLLER_AXIS_TRIGGERLEFT, false);
-        pull(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
-    }
-    ~VirtualGamepad() {
-        if (joystick_) SDL_JoystickClose(joystick_);
-    }
-    VirtualGamepad(const VirtualGamepad&) = delete;
-    VirtualGamepad& operator=(const VirtualGamepad&) = delete;
-    bool ok() const { return joystick_ != nullptr; }
-    // Seen by the game at SDL's next pump, as a real gamepad's change is.
-    void set(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
-    }
-    // A trigger all the way in, or at rest (the bottom of its axis).
-    void pull(SDL_GameControllerAxis trigger, bool in) {
-        SDL_JoystickSetVirtualAxis(joystick_, trigger,
-                                   in ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-};
+using players::VirtualGamepad;
 
 // J, K and L play the practice lane's left, middle and right through the
 // controls that play it in the menu: the left shoulder button, the left
@@ -68,7 +35,7 @@ int gamepad_play() {
     try {
         desktop::Program program;
         VirtualGamepad gamepad;
-        if (!gamepad.ok()) {
+        if (!gamepad.plugged()) {
             std::fprintf(stderr, "zumbelo_bench: no virtual gamepad: %s\n", SDL_GetError());
             return 1;
         }

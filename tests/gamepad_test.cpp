@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "players/sound_player.hpp"
+#include "players/virtual_gamepad.hpp"
 #include "test_support.hpp"
 #include "world/characters.hpp"
 
@@ -22,47 +23,10 @@ namespace {
 constexpr double FRAME = 1.0 / 60;
 constexpr Sint16 FULL = 32767;
 
-// A gamepad of the standard layout, plugged in for as long as it lives:
-// SDL's virtual joystick with a GameController's buttons and axes, in SDL's
-// order, so button b of SDL_GameControllerButton is virtual button b.
-class VirtualPad {
+// The shared virtual gamepad (its triggers at rest), checked to be there.
+class VirtualPad : public players::VirtualGamepad {
 public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-        // A trigger at rest is at the bottom of its axis.
-        set_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-        set_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
-    }
-    ~VirtualPad() { unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    void set(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
-    }
-    void set_axis(SDL_GameControllerAxis axis, Sint16 value) {
-        SDL_JoystickSetVirtualAxis(joystick_, axis, value);
-    }
-    SDL_JoystickID id() const { return SDL_JoystickInstanceID(joystick_); }
-    void unplug() {
-        if (!joystick_) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
+    VirtualPad() { EXPECT_TRUE(plugged()) << SDL_GetError(); }
 };
 
 // SDL's own queue, as the edges empty it: pumping reads the gamepads.
