@@ -17,9 +17,12 @@ namespace {
 // number of note lines, then per line its lane, top, bottom (frame pixels
 // from the bar's top edge), fill and border. The page records how long its
 // drawing took in Module.laneViewMs.
-EM_JS(void, hand_lane_to_page, (const double* values, int count), {
-    if (Module.laneView) Module.laneView(HEAPF64.subarray(values >> 3, (values >> 3) + count));
-});
+EM_JS(void, hand_lane_to_page, (const double* values, int count),
+      { Module.laneView(HEAPF64.subarray(values >> 3, (values >> 3) + count)); });
+
+// Only a touch screen's page shows the view: elsewhere nothing is gathered.
+EM_JS(int, page_shows_lane, (),
+      { return Module.laneView && document.body.classList.contains("touch") ? 1 : 0; });
 
 double packed(Rgba c) {
     return double(Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | c.a);
@@ -28,6 +31,7 @@ double packed(Rgba c) {
 }  // namespace
 
 void show_lane_view() {
+    if (!page_shows_lane()) return;
     static std::vector<double> values;
     values.clear();
     // The frame draws the lane in the menu and in a game, not on the win or

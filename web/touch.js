@@ -171,8 +171,9 @@
   }
   // What the view drew last, in CSS pixels from the view's top left corner.
   var drawn = { barTop: 0, scale: 0, notes: [] };
+  var context = null;  // the view's, once it is first drawn
   function drawLane(lane) {
-    var context = notes.getContext('2d');
+    if (!context) context = notes.getContext('2d');
     var ratio = notes.width / Math.max(1, notes.clientWidth);
     context.setTransform(ratio, 0, 0, ratio, 0, 0);
     var width = notes.clientWidth, height = notes.clientHeight;
@@ -224,11 +225,10 @@
       }
     });
   }
-  // Called by the game at the end of each frame step (no Module: the page
-  // could not start the game).
+  // Called by the game at the end of each frame step on a touch screen (no
+  // Module: the page could not start the game).
   var Module = window.Module || {};
   Module.laneView = function (values) {
-    if (!document.body.classList.contains('touch')) return;
     var start = performance.now();
     lastLane = decode(values);
     drawLane(lastLane);
