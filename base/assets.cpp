@@ -74,6 +74,10 @@ public:
         // run, which also keeps the thread checker's view of them exact.
         for (Uint32 format : formats)
             if (SDL_PixelFormat* held = SDL_AllocFormat(format)) held_formats_.push_back(held);
+        // SDL works out the processor's features on first use, without a
+        // lock: a thread reading them while the other is part-way through
+        // sees too few, and a sound loaded then finds no sample converter.
+        SDL_SIMDGetAlignment();
         worker_ = std::thread([this] {
             while (!stopping_ && decode_next()) {
             }
