@@ -42,7 +42,7 @@ int gamepad_play() {
         shell::running = true;
         desktop::LoopIo io = desktop::system_loop_io();
         io.frame = [&program](double dt) {
-            program.keep_sound();
+            program.retry_sound();
             shell::frame_step(dt);
             program.present();
         };

@@ -131,7 +131,7 @@ public:
 
 private:
     Mix_Chunk* at(sound::SoundId sound) const;
-    sound::SoundId keep(Mix_Chunk* chunk);
+    sound::SoundId add_chunk(Mix_Chunk* chunk);
     std::vector<Mix_Chunk*> chunks_;  // by id; null once unloaded
 };
 
@@ -155,7 +155,7 @@ public:
     // a lost sound output is reopened.
     void handle(const SDL_Event& event);
     // Once per frame: retries a lost sound output about once a second.
-    void keep_sound();
+    void retry_sound();
 
 private:
     shell::Edge edge();
@@ -183,10 +183,10 @@ private:
 int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr,
                 const std::function<void(const std::string&)>& say_failure = nullptr);
 
-// Keeps the shown window whole on its display's usable area, the window
+// Fits the shown window whole on its display's usable area, the window
 // manager's borders included (waiting briefly for it to say how wide they
 // are): a window that does not fit is made smaller and centred.
-void keep_window_on_screen(SDL_Window* window);
+void fit_window_on_screen(SDL_Window* window);
 
 // A game file opened once with the system's calls, without blocking (a FIFO
 // in a file's place cannot hang the game), checked through its descriptor

@@ -35,7 +35,7 @@ MixerSounds::~MixerSounds() {
         if (chunks_[id]) unload(id);
 }
 
-sound::SoundId MixerSounds::keep(Mix_Chunk* chunk) {
+sound::SoundId MixerSounds::add_chunk(Mix_Chunk* chunk) {
     chunks_.push_back(chunk);
     return static_cast<sound::SoundId>(chunks_.size() - 1);
 }
@@ -53,7 +53,7 @@ const Mix_Chunk* MixerSounds::chunk(sound::SoundId sound) const {
 sound::SoundId MixerSounds::load(const std::string& path) {
     Mix_Chunk* chunk = Mix_LoadWAV_RW(base::open_game_file(path).release(), 1);
     if (!chunk) throw GameFileError("cannot load " + path + ": " + Mix_GetError());
-    return keep(chunk);
+    return add_chunk(chunk);
 }
 
 sound::SoundId MixerSounds::copy(sound::SoundId same_file) {
@@ -70,7 +70,7 @@ sound::SoundId MixerSounds::copy(sound::SoundId same_file) {
     *chunk = *from;
     chunk->abuf = samples;
     chunk->allocated = 1;
-    return keep(chunk);
+    return add_chunk(chunk);
 }
 
 void MixerSounds::unload(sound::SoundId sound) {

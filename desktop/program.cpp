@@ -124,7 +124,7 @@ SDL_Window* Program::open_window() {
         size = shell::start_window_size(usable.w, usable.h);
     window_ = SDL_CreateWindow(shell::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, SDL_WINDOW_RESIZABLE);
-    if (window_) keep_window_on_screen(window_);
+    if (window_) fit_window_on_screen(window_);
     return window_;
 }
 
@@ -185,10 +185,10 @@ void Program::handle(const SDL_Event& event) {
     Mix_CloseAudio();
     sound_lost_ = true;
     next_sound_try_ = Clock::now();
-    keep_sound();
+    retry_sound();
 }
 
-void Program::keep_sound() {
+void Program::retry_sound() {
     if (!sound_lost_ || Clock::now() < next_sound_try_) return;
     std::string reason;
     if (open_mixer(reason)) {
@@ -260,14 +260,14 @@ int run_program(int frame_limit, const shell::StepDone& step_done,
         shell::running = true;
         LoopIo io = system_loop_io();
         io.frame = [&program](double dt) {
-            program.keep_sound();
+            program.retry_sound();
             shell::frame_step(dt);
             program.present();
         };
         io.handle = [&program](const SDL_Event& e) {
             program.handle(e);
             shell::dispatch(e);
-            shell::keep_choices();
+            shell::save_choices();
         };
         io.idle_step = ui::prerender_next;
         run_loop(io, frame_limit, [&step_done](int frame) {

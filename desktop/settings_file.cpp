@@ -222,7 +222,7 @@ bool write_settings_file(const std::string& link, const std::string& text, std::
     if (!folder_problem.empty()) return fail(folder_problem);
     // The player may have opened the file to others, or closed it further.
     struct stat old;
-    const bool keep_mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool same_mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     std::string name = path + TEMPORARY_SUFFIX;
     std::vector<char> temp_name(name.begin(), name.end());
@@ -232,7 +232,7 @@ bool write_settings_file(const std::string& link, const std::string& text, std::
     TempFile temp(temp_name.data());
     Fd file(fd);
 
-    if (keep_mode && ::fchmod(fd, old.st_mode & 0777) != 0) {
+    if (same_mode && ::fchmod(fd, old.st_mode & 0777) != 0) {
         return fail(std::string("cannot keep the file's permissions: ") + std::strerror(errno));
     }
     if (!write_all(fd, text)) return fail(std::string("cannot write: ") + std::strerror(errno));

@@ -31,7 +31,7 @@ bool window_borders(SDL_Window* window, shell::Borders& b) {
 
 }  // namespace
 
-void keep_window_on_screen(SDL_Window* window) {
+void fit_window_on_screen(SDL_Window* window) {
     shell::Borders borders{};
     if (!window_borders(window, borders)) return;
     SDL_Rect usable{};
@@ -41,7 +41,7 @@ void keep_window_on_screen(SDL_Window* window) {
     SDL_GetWindowPosition(window, &now.x, &now.y);
     SDL_GetWindowSize(window, &now.w, &now.h);
     const shell::Rect placed =
-        shell::keep_on_usable(now, borders, {usable.x, usable.y, usable.w, usable.h});
+        shell::fit_on_usable(now, borders, {usable.x, usable.y, usable.w, usable.h});
     if (placed.w != now.w || placed.h != now.h) SDL_SetWindowSize(window, placed.w, placed.h);
     if (placed.x != now.x || placed.y != now.y) SDL_SetWindowPosition(window, placed.x, placed.y);
 }

@@ -409,7 +409,7 @@ namespace {
 // The keeper's state; start values in init_settings.
 ChoicesStore store;
 Settings last_stored;  // as last read or stored: this run's changes are counted from it
-Settings last_seen;    // as keep_choices last saw them, stored or not
+Settings last_seen;    // as save_choices last saw them, stored or not
 bool told_unsaved = false;
 
 Settings choices_now() {
@@ -428,7 +428,7 @@ void init_settings() {
     told_unsaved = false;
 }
 
-void keep_choices_from_last_run(const ChoicesStore& edge_store) {
+void load_choices(const ChoicesStore& edge_store) {
     init_settings();
     store = edge_store;
     std::string text, problem;
@@ -446,7 +446,7 @@ void keep_choices_from_last_run(const ChoicesStore& edge_store) {
     last_seen = read.settings;
 }
 
-void keep_choices() {
+void save_choices() {
     if (!store.write) return;
     const Settings now = choices_now();
     if (same_choices(now, last_seen)) return;

@@ -100,12 +100,12 @@ struct ChoicesStore {
 // said once on stderr ("zumbelo: ..."), and the defaults are used. Remembers
 // what it read. A store without read and write keeps nothing (the edge has
 // said why).
-void keep_choices_from_last_run(const ChoicesStore& store);
+void load_choices(const ChoicesStore& store);
 // After each handled event: when the choices differ from those last read or
 // stored, stores only what this run changed, over the text stored now. A
 // failure is said once; the game plays on, and the next change tries again
 // with everything this run changed.
-void keep_choices();
+void save_choices();
 // Start values: no store, nothing remembered (the program-wide reset calls it).
 void init_settings();
 

@@ -126,7 +126,7 @@ Startup::Startup(const Edge& edge, const StepDone& step_done) : up_(edge) {
     done("window");
 
     load_game(base::screen, up_.edge.decode_ahead, up_.edge.after_first_frame, step_done);
-    keep_choices_from_last_run(up_.edge.choices);
+    load_choices(up_.edge.choices);
 }
 
 Startup::Up::~Up() {

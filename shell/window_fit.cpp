@@ -33,7 +33,7 @@ Size start_window_size(int usable_w, int usable_h) {
     return {k * ASPECT_W, k * ASPECT_H};
 }
 
-Rect keep_on_usable(Rect window, Borders borders, Rect usable) {
+Rect fit_on_usable(Rect window, Borders borders, Rect usable) {
     const int room_w = usable.w - borders.left - borders.right;
     const int room_h = usable.h - borders.top - borders.bottom;
     if (room_w <= 0 || room_h <= 0) return window;

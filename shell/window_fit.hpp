@@ -39,7 +39,7 @@ struct Borders {
 // else the same size if that fits, else start_window_size of the room left
 // inside the borders, centred borders and all. Left where it is when the
 // usable area is unknown or has no room inside the borders.
-Rect keep_on_usable(Rect window, Borders borders, Rect usable);
+Rect fit_on_usable(Rect window, Borders borders, Rect usable);
 
 // Where the frame is shown in a window of the given size: scaled up or down
 // with its aspect kept, centred, the odd bar pixel on the right or bottom.

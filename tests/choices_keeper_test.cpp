@@ -62,13 +62,13 @@ protected:
 
 TEST_F(ChoicesKeeper, TheFirstRunStoresNothingUntilAChangeThenOnce) {
     FakeStore fake;
-    shell::keep_choices_from_last_run(fake.store());
-    for (int event = 0; event < 3; ++event) shell::keep_choices();
+    shell::load_choices(fake.store());
+    for (int event = 0; event < 3; ++event) shell::save_choices();
     EXPECT_EQ(fake.writes, 0);
     EXPECT_FALSE(fake.has_text);
 
     ui::set_easy_mode(true);
-    for (int event = 0; event < 3; ++event) shell::keep_choices();
+    for (int event = 0; event < 3; ++event) shell::save_choices();
     EXPECT_EQ(fake.writes, 1);
     EXPECT_EQ(fake.text, shell::settings_text(Settings{0.5, true, false, false}));
 }
@@ -77,12 +77,12 @@ TEST_F(ChoicesKeeper, StoredChoicesAreAppliedAtStartUp) {
     FakeStore fake;
     fake.has_text = true;
     fake.text = "volume = 0.8\none_key = yes\nfullscreen = yes\n";
-    shell::keep_choices_from_last_run(fake.store());
+    shell::load_choices(fake.store());
     EXPECT_DOUBLE_EQ(assets::volume, 0.8);
     EXPECT_TRUE(notefall::one_key_mode);
     EXPECT_EQ(ui::button("ONE_KEY").text, "Одинарный (вкл)");
     EXPECT_TRUE(fake.window_fullscreen);
-    shell::keep_choices();
+    shell::save_choices();
     EXPECT_EQ(fake.writes, 0) << "what was read is no change";
 }
 
@@ -91,15 +91,15 @@ TEST_F(ChoicesKeeper, AnotherInstancesChangeBetweenTwoOfOursSurvives) {
     FakeStore fake;
     fake.has_text = true;
     fake.text = "# mine\nzoom = 2\n" + shell::settings_text(Settings{});
-    shell::keep_choices_from_last_run(fake.store());
+    shell::load_choices(fake.store());
 
     ui::set_volume(0.7);
-    shell::keep_choices();
+    shell::save_choices();
     // The other instance switches "Проще" on.
     fake.text =
         shell::merge_settings_text(fake.text, Settings{}, Settings{0.5, true, false, false});
     ui::set_one_key_mode(true);
-    shell::keep_choices();
+    shell::save_choices();
 
     EXPECT_EQ(fake.writes, 2);
     EXPECT_EQ(fake.stored(), (Settings{0.7, true, true, false})) << fake.text;
@@ -112,10 +112,10 @@ TEST_F(ChoicesKeeper, FullscreenFollowsTheWindowWhereTheEdgeHasOne) {
     FakeStore fake;
     fake.has_text = true;
     fake.text = shell::settings_text(Settings{0.5, false, false, true});
-    shell::keep_choices_from_last_run(fake.store());
+    shell::load_choices(fake.store());
     ASSERT_TRUE(fake.window_fullscreen);
     fake.window_fullscreen = false;
-    shell::keep_choices();
+    shell::save_choices();
     EXPECT_FALSE(fake.stored().fullscreen) << fake.text;
 }
 
@@ -127,9 +127,9 @@ TEST_F(ChoicesKeeper, WithoutAWindowFullscreenIsLeftAlone) {
         FakeStore fake;
         fake.has_text = true;
         fake.text = stored;
-        shell::keep_choices_from_last_run(fake.store(false));
+        shell::load_choices(fake.store(false));
         ui::set_easy_mode(true);
-        shell::keep_choices();
+        shell::save_choices();
         EXPECT_EQ(fake.writes, 1);
         EXPECT_EQ(fake.text.rfind(stored, 0), 0u) << fake.text;
     }
@@ -160,11 +160,11 @@ TEST_F(ChoicesKeeper, AReadProblemIsSaidOnceAndTheDefaultsAreUsed) {
         SCOPED_TRACE(c.name);
         shell::apply_settings(Settings{0.9, true, true, false});  // as a game played before
         testing::internal::CaptureStderr();
-        shell::keep_choices_from_last_run(c.fake.store());
+        shell::load_choices(c.fake.store());
         ui::set_volume(0.6);
-        shell::keep_choices();
+        shell::save_choices();
         ui::set_volume(0.7);
-        shell::keep_choices();
+        shell::save_choices();
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said, c.line);
         EXPECT_EQ(notefall::easy_add, 0);
@@ -179,13 +179,13 @@ TEST_F(ChoicesKeeper, AWriteFailureIsSaidOnceAndTheNextChangeTriesAgain) {
     fake.has_text = true;
     fake.text = "# mine\n";
     fake.write_problem = "settings not saved to /x: No space left on device";
-    shell::keep_choices_from_last_run(fake.store());
+    shell::load_choices(fake.store());
     testing::internal::CaptureStderr();
     ui::set_easy_mode(true);
-    shell::keep_choices();
+    shell::save_choices();
     ui::set_volume(0.8);
-    shell::keep_choices();
-    shell::keep_choices();
+    shell::save_choices();
+    shell::save_choices();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(said), 1) << said;
     EXPECT_EQ(said,
@@ -193,22 +193,22 @@ TEST_F(ChoicesKeeper, AWriteFailureIsSaidOnceAndTheNextChangeTriesAgain) {
               "be kept\n");
 
     fake.write_problem.clear();
-    shell::keep_choices();
+    shell::save_choices();
     EXPECT_EQ(fake.writes, 0) << "no change since the last try";
     ui::set_one_key_mode(true);
-    shell::keep_choices();
+    shell::save_choices();
     EXPECT_EQ(fake.stored(), (Settings{0.8, true, true, false})) << fake.text;
 }
 
 // Before start-up, and after the reset, there is no store to call.
 TEST_F(ChoicesKeeper, WithoutAStoreNothingIsKept) {
     ui::set_easy_mode(true);
-    shell::keep_choices();
+    shell::save_choices();
     FakeStore fake;
-    shell::keep_choices_from_last_run(fake.store());
+    shell::load_choices(fake.store());
     shell::init_settings();
     ui::set_volume(0.9);
-    shell::keep_choices();
+    shell::save_choices();
     EXPECT_EQ(fake.writes, 0);
 }
 

@@ -73,7 +73,7 @@ TEST_F(ChoicesTest, F11AndAltEnterSwitchFullscreenAndTheChoiceIsKept) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             program.handle(c.event);
-            shell::keep_choices();
+            shell::save_choices();
             EXPECT_EQ(fullscreen(program), c.fullscreen_after);
             EXPECT_NE(file_text().find(c.fullscreen_after ? "fullscreen = yes" : "fullscreen = no"),
                       std::string::npos)
@@ -90,7 +90,7 @@ TEST_F(ChoicesTest, MenuChoicesComeBackAtTheNextStartButAutoplayDoesNot) {
         EXPECT_EQ(file_text(), "") << "nothing is written before a choice changes";
         for (const char* button : {"LOUDER", "LOUDER", "EASY_MODE", "ONE_KEY", "AUTO_PLAY"}) {
             click(button);
-            shell::keep_choices();
+            shell::save_choices();
         }
         EXPECT_NE(file_text().find("volume = 0.7"), std::string::npos) << file_text();
     }
@@ -130,7 +130,7 @@ TEST_F(ChoicesTest, AnUnwritableFolderCostsOneLineAndTheGamePlaysOn) {
     testing::internal::CaptureStderr();
     for (const char* button : {"LOUDER", "QUIETER", "EASY_MODE"}) {
         click(button);
-        shell::keep_choices();
+        shell::save_choices();
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

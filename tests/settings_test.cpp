@@ -625,14 +625,14 @@ TEST_F(SettingsFile, TwoInstancesStoringAtOnceKeepBothChanges) {
             ASSERT_GE(pid, 0);
             if (pid == 0) {
                 ::close(go[1]);
-                shell::keep_choices_from_last_run(desktop::settings_file_store(path));
+                shell::load_choices(desktop::settings_file_store(path));
                 if (which == 0)
                     ui::set_easy_mode(true);
                 else
                     ui::set_one_key_mode(true);
                 char byte;
                 (void)!::read(go[0], &byte, 1);  // returns when the parent closes its end
-                shell::keep_choices();
+                shell::save_choices();
                 ::_exit(0);
             }
             instances[which] = pid;

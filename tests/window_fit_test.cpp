@@ -50,7 +50,7 @@ TEST(StartWindowSize, FrameSizeWhenItFitsElseLargestFiveByFour) {
     }
 }
 
-TEST(KeepOnUsable, WholeWindowWithItsBordersOnTheUsableArea) {
+TEST(FitOnUsable, WholeWindowWithItsBordersOnTheUsableArea) {
     struct Case {
         const char* what;
         Rect window;
@@ -110,7 +110,7 @@ TEST(KeepOnUsable, WholeWindowWithItsBordersOnTheUsableArea) {
         {"no room inside the borders", {0, 0, 20, 20}, openbox, {0, 0, 2, 25}, {0, 0, 20, 20}},
     };
     for (const Case& c : cases) {
-        Rect placed = shell::keep_on_usable(c.window, c.borders, c.usable);
+        Rect placed = shell::fit_on_usable(c.window, c.borders, c.usable);
         EXPECT_TRUE(same(placed, c.placed)) << c.what << ": got " << testing::PrintToString(placed);
     }
 }

@@ -208,7 +208,7 @@ void animation_frame() {
     if (loading && step_cost_ms > 0 && rest_arrived()) loading = shell::load_next_piece();
     dispatch_pending();
     touch_frame();
-    shell::keep_choices();
+    shell::save_choices();
     const double now = emscripten_get_now();
     double dt = 0;
     if (!pacer.due(now, dt)) return;

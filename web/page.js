@@ -183,7 +183,7 @@
       started = true;
       overlay.hidden = true;
       document.body.classList.add('running');
-      keepAwake();
+      holdWakeLock();
       requestAnimationFrame(function () { fetchRest(0); });
     },
     // Read by the game (web/main.cpp): it loads what follows its first
@@ -229,7 +229,7 @@
         overlay.style.background = '';
       }
       showRest();
-      keepForOffline();
+      fillOfflineCopy();
       return;
     }
     var piece = pieces[next];
@@ -343,7 +343,7 @@
   // wake lock; the browser lets it go when the tab is hidden, so it is
   // taken again when the tab comes back.
   var wakeLock = null;
-  function keepAwake() {
+  function holdWakeLock() {
     if (!started || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
     wakeLock = navigator.wakeLock.request('screen').then(function (lock) {
       lock.addEventListener('release', function () { wakeLock = null; });
@@ -352,18 +352,18 @@
       wakeLock = null;
     });
   }
-  document.addEventListener('visibilitychange', keepAwake);
+  document.addEventListener('visibilitychange', holdWakeLock);
 
-  // The service worker keeps this build's files for the next start, offline
+  // The service worker fills a copy of this build's files for the next start, offline
   // too; registered once the game has all its files, so that its copy does
   // not compete with the game's own download. A worker already there makes its copy
   // whole again if a damaged one was dropped, and looks for a newer build,
   // which then takes over from the next start on; offline it cannot look,
   // and the copy it has is the one running, so nothing is said.
-  function keepForOffline() {
+  function fillOfflineCopy() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     var worker = navigator.serviceWorker.controller;
-    if (worker) worker.postMessage({ keep: build.id });
+    if (worker) worker.postMessage({ fill: build.id });
     navigator.serviceWorker.register('sw.js').then(function (registration) {
       if (registration.active) registration.update().catch(function () {});
     }, function (error) {

@@ -1,4 +1,4 @@
-// The page's service worker: keeps one build's files, all of them, so that
+// The page's service worker: fills one build's copy with all its files, so that
 // the game starts again without a network. Each build's files live in a
 // cache named for that build's content, filled whole before it is used; a
 // newer build's worker takes over once its own cache is full and drops the
@@ -62,7 +62,7 @@ self.addEventListener('activate', (event) => {
 // the browser's HTTP cache holds most of what is fetched.
 let refilling = null;
 self.addEventListener('message', (event) => {
-  if (!event.data || event.data.keep !== BUILD) return;
+  if (!event.data || event.data.fill !== BUILD) return;
   if (!refilling) {
     refilling = fillCopy().catch(() => caches.delete(CACHE)).finally(() => {
       refilling = null;
