@@ -79,7 +79,26 @@ extern std::function<int(int lo, int hi)> random_int;
 // Every variable above to its start value (the program calls it once).
 void init_notefall();
 
-// "Left" 1, "Middle" 2, "Right" 3, anything else 0.
+// The lanes left to right with the keys that play them: the lane's name (an
+// Entry's "Key"), its key by its place on the keyboard (a scancode, so that
+// every layout plays alike) and the letter shown for it. The one table of
+// the game's side; the page's scripts name the same keys for the browser
+// (web/page.js, LANE_KEYS).
+struct LaneKey {
+    const char* lane;
+    SDL_Scancode scancode;
+    const char* label;
+};
+constexpr std::array<LaneKey, 3> LANE_KEYS{{
+    {"Left", SDL_SCANCODE_A, "A"},
+    {"Middle", SDL_SCANCODE_S, "S"},
+    {"Right", SDL_SCANCODE_D, "D"},
+}};
+
+// The lane a key plays, or nullptr for any other key.
+const char* lane_of_key(SDL_Scancode key);
+// The lane's place in LANE_KEYS counted from 1 ("Left" 1, "Middle" 2,
+// "Right" 3), anything else 0.
 int lane_position(const std::string& key);
 // Appends one note line per melody entry, stacked upwards from init_y.
 void note_lines_extend();

@@ -1,4 +1,7 @@
-// The engine's variables, the falling note lines and the full reset.
+// The engine's variables, the lanes, the falling note lines and the full
+// reset.
+#include <cstddef>
+
 #include "base/random.hpp"
 #include "notefall/notefall.hpp"
 
@@ -57,10 +60,15 @@ void init_notefall() {
     reset_notefall();
 }
 
+const char* lane_of_key(SDL_Scancode key) {
+    for (const LaneKey& lane : LANE_KEYS)
+        if (lane.scancode == key) return lane.lane;
+    return nullptr;
+}
+
 int lane_position(const std::string& key) {
-    if (key == "Left") return 1;
-    if (key == "Middle") return 2;
-    if (key == "Right") return 3;
+    for (std::size_t i = 0; i < LANE_KEYS.size(); ++i)
+        if (key == LANE_KEYS[i].lane) return static_cast<int>(i) + 1;
     return 0;
 }
 

@@ -36,20 +36,6 @@ void blit_background(const SurfacePtr& picture) {
     if (picture) base::blit(picture.get(), screen, 0, 0);
 }
 
-// The physical keys, so the game plays the same on every keyboard layout.
-const char* lane_of(SDL_Scancode key) {
-    switch (key) {
-        case SDL_SCANCODE_A:
-            return "Left";
-        case SDL_SCANCODE_S:
-            return "Middle";
-        case SDL_SCANCODE_D:
-            return "Right";
-        default:
-            return nullptr;
-    }
-}
-
 // What holds each lane down now, by lane key: its key, gamepads' buttons.
 std::map<std::string, std::vector<LaneSource>> held_lanes;
 
@@ -248,7 +234,7 @@ bool let_go_lane(const std::string& lane, LaneSource source) {
 void on_key_down(SDL_Scancode key) {
     // The physical keys are held whatever the screen, so that a lane another
     // source holds too (a gamepad's button) is pressed once.
-    const char* lane = lane_of(key);
+    const char* lane = notefall::lane_of_key(key);
     const bool first = !lane || hold_lane(lane, {KEYBOARD, key});
     if (first && keys_reach_engine()) notefall_key_down_control(key);
     if (curtain_direction == 0 && game_state == "Game" && key == SDL_SCANCODE_ESCAPE)
@@ -256,17 +242,17 @@ void on_key_down(SDL_Scancode key) {
 }
 
 void on_key_up(SDL_Scancode key) {
-    const char* lane = lane_of(key);
+    const char* lane = notefall::lane_of_key(key);
     const bool last = !lane || let_go_lane(lane, {KEYBOARD, key});
     if (last && keys_reach_engine()) notefall_key_up_control(key);
 }
 
 void notefall_key_down_control(SDL_Scancode key) {
-    if (const char* lane = lane_of(key)) notefall_lane_down_control(lane);
+    if (const char* lane = notefall::lane_of_key(key)) notefall_lane_down_control(lane);
 }
 
 void notefall_key_up_control(SDL_Scancode key) {
-    if (const char* lane = lane_of(key)) notefall_lane_up_control(lane);
+    if (const char* lane = notefall::lane_of_key(key)) notefall_lane_up_control(lane);
 }
 
 void notefall_lane_down_control(const std::string& lane) {

@@ -63,7 +63,7 @@ constexpr int KEYBOARD = -1;
 bool hold_lane(const std::string& lane, LaneSource source);
 bool let_go_lane(const std::string& lane, LaneSource source);
 
-// A, S, D to the lanes "Left", "Middle", "Right"; other keys do nothing.
+// The lane keys (notefall::LANE_KEYS) to their lanes; other keys do nothing.
 void notefall_key_down_control(SDL_Scancode key);
 void notefall_key_up_control(SDL_Scancode key);
 // A lane key pressed or released, judged and its note sounded.

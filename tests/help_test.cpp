@@ -1,5 +1,5 @@
-// The help pages: their lines as written, the whitened panel, the coloured
-// keys of page 3 and the picture drawn last.
+// The help pages: their lines as written, the lane keys they name, the
+// whitened panel, the coloured keys of page 3 and the picture drawn last.
 #include "ui/help.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/assets.hpp"
+#include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
 #include "test_support.hpp"
 #include "ui/menu.hpp"
@@ -84,6 +85,15 @@ TEST(HelpPagesTest, LinesAsWritten) {
     // Latin letters where they look Cyrillic.
     EXPECT_EQ(ui::help_page(4)[8].text[0], 'C');
     EXPECT_NE(ui::help_page(4)[7].text.find("(A, S или D)"), std::string::npos);
+}
+
+// The help names the keys that play: page 4 lists the lanes' keys left to
+// right as the game binds them.
+TEST(HelpPagesTest, NamesTheLaneKeysThatPlay) {
+    const auto& keys = notefall::LANE_KEYS;
+    const std::string listed =
+        std::string("(") + keys[0].label + ", " + keys[1].label + " или " + keys[2].label + ")";
+    EXPECT_NE(ui::help_page(4)[7].text.find(listed), std::string::npos) << listed;
 }
 
 // Spacing round the punctuation of every line: a space after each comma and

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,36 @@ TEST_F(ShellTest, LaneKeysReachTheEngineOnlyWhenPlayable) {
         shell::on_key_up(SDL_SCANCODE_S);
         EXPECT_EQ(assets::current_note, "pause");
     }
+}
+
+// The keys the README and the help pages name: A, S and D, by their place on
+// the keyboard, hold the left, middle and right lane, and each shows the
+// letter of its key.
+TEST_F(ShellTest, EachLaneKeyHoldsItsLane) {
+    struct Case {
+        SDL_Scancode key;
+        const char* letter;
+        std::string lane;
+    };
+    const Case cases[] = {{SDL_SCANCODE_A, "A", "Left"},
+                          {SDL_SCANCODE_S, "S", "Middle"},
+                          {SDL_SCANCODE_D, "D", "Right"}};
+    // Another source of the lanes: holding it says whether the lane was up.
+    const shell::LaneSource other{7, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        shell::on_key_down(c.key);
+        for (const std::string lane : {"Left", "Middle", "Right"}) {
+            EXPECT_EQ(shell::hold_lane(lane, other), lane != c.lane) << lane;
+            shell::let_go_lane(lane, other);
+        }
+        shell::on_key_up(c.key);
+        EXPECT_TRUE(shell::hold_lane(c.lane, other)) << "the key let go of its lane";
+        shell::let_go_lane(c.lane, other);
+    }
+    ASSERT_EQ(notefall::LANE_KEYS.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_STREQ(notefall::LANE_KEYS[i].label, cases[i].letter);
 }
 
 TEST_F(ShellTest, OtherKeysDoNothing) {

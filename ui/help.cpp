@@ -1,11 +1,14 @@
 #include "ui/help.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <tuple>
 
 #include "base/assets.hpp"
+#include "notefall/notefall.hpp"
 #include "ui/draw.hpp"
 #include "ui/menu.hpp"
 #include "ui/rhythm_display.hpp"
@@ -91,18 +94,11 @@ const std::vector<HelpLine> PAGES[6] = {
     },
 };
 
-// Page 3's keys in the colours of their lanes on the rhythm display.
-struct KeyLetter {
-    const char* text;
-    double x;
-    Rgb color, ocolor;
-};
-const KeyLetter KEY_LETTERS[3] = {
-    {"A", COLUMN_X - 2 * TEXT_SIZE, LANE_COLORS[0].fill, LANE_COLORS[0].border},
-    {"S", COLUMN_X, LANE_COLORS[1].fill, LANE_COLORS[1].border},
-    {"D", COLUMN_X + 2 * TEXT_SIZE, LANE_COLORS[2].fill, LANE_COLORS[2].border},
-};
+// Page 3's keys, left to right round the panel's middle, in the colours of
+// their lanes on the rhythm display.
 constexpr double KEY_LETTERS_Y = 100 + 1.5 * 25;  // one and a half lines below line 100
+constexpr double KEY_LETTERS_GAP = 2 * TEXT_SIZE;
+static_assert(std::size(LANE_COLORS) == notefall::LANE_KEYS.size(), "a colour for every lane");
 
 const SurfacePtr* const PICTURES[6] = {&assets::instr1, &assets::instr2, &assets::instr3,
                                        &assets::instr4, &assets::instr5, nullptr};
@@ -120,8 +116,14 @@ std::vector<PageText> page_texts(int page) {
         texts.push_back(
             {line.text, TEXT_SIZE, line.heading ? GOLD : WHITE, BLACK, {COLUMN_X, line.y}});
     if (page == 3)
-        for (const KeyLetter& k : KEY_LETTERS)
-            texts.push_back({k.text, TEXT_SIZE * 1.5, k.color, k.ocolor, {k.x, KEY_LETTERS_Y}});
+        for (std::size_t i = 0; i < notefall::LANE_KEYS.size(); ++i) {
+            const double x = COLUMN_X + (static_cast<double>(i) - 1) * KEY_LETTERS_GAP;
+            texts.push_back({notefall::LANE_KEYS[i].label,
+                             TEXT_SIZE * 1.5,
+                             LANE_COLORS[i].fill,
+                             LANE_COLORS[i].border,
+                             {x, KEY_LETTERS_Y}});
+        }
     return texts;
 }
 

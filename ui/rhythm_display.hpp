@@ -16,9 +16,9 @@ struct LaneColors {
     Rgb fill, border;
 };
 constexpr LaneColors LANE_COLORS[3] = {
-    {{238, 135, 131}, {242, 99, 94}},  // 1, "Left", key A
-    {{88, 221, 67}, {65, 200, 44}},    // 2, "Middle", key S
-    {{75, 191, 255}, {51, 173, 241}},  // 3, "Right", key D
+    {{238, 135, 131}, {242, 99, 94}},  // 1, "Left"
+    {{88, 221, 67}, {65, 200, 44}},    // 2, "Middle"
+    {{75, 191, 255}, {51, 173, 241}},  // 3, "Right"
 };
 
 // Beside Zindi when her position is given (in a game), in the menu's

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -51,11 +52,14 @@ EMSCRIPTEN_KEEPALIVE double zumbelo_zindi_y() {
     return world::zindi ? world::zindi->get_position().y : -1;
 }
 
-// The lane keys held as the game's input sees them: 1 for A, 2 for S, 4
-// for D, added.
+// The lane keys held as the game's input sees them: 1 for the left lane's
+// (A), 2 for the middle's (S), 4 for the right's (D), added.
 EMSCRIPTEN_KEEPALIVE int zumbelo_lane_keys_held() {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return keys[SDL_SCANCODE_A] | keys[SDL_SCANCODE_S] << 1 | keys[SDL_SCANCODE_D] << 2;
+    int held = 0;
+    for (std::size_t i = 0; i < notefall::LANE_KEYS.size(); ++i)
+        if (keys[notefall::LANE_KEYS[i].scancode]) held |= 1 << i;
+    return held;
 }
 
 // The engine's note lines as its state holds them, for comparing with the
