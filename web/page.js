@@ -1,9 +1,31 @@
-// The game's page: loads the game's files, checks them, shows progress and
-// errors, hands the browser's keys to the game or the browser, and keeps the
-// page awake, full screen and available offline. The touch controls are in
-// touch.js.
+// The game's page: names the lane keys, loads the game's files, checks them,
+// shows progress and errors, hands the browser's keys to the game or the
+// browser, holds the screen awake, goes full screen and fills the offline
+// copy. The touch controls are in touch.js.
 (function () {
   'use strict';
+
+  // The lane keys, left to right: the game's name of the lane, the
+  // browser's KeyboardEvent code and key, and the letter on its button. The
+  // page's one table of them, for touch.js too (window.zumbeloLaneKeys); the
+  // game's own is notefall::LANE_KEYS (notefall/notefall.hpp), which reads
+  // the same keys by their place on the keyboard, as `code` does.
+  var LANE_KEYS = window.zumbeloLaneKeys = Object.freeze([
+    Object.freeze({ lane: 'Left', code: 'KeyA', key: 'a', label: 'A' }),
+    Object.freeze({ lane: 'Middle', code: 'KeyS', key: 's', label: 'S' }),
+    Object.freeze({ lane: 'Right', code: 'KeyD', key: 'd', label: 'D' })
+  ]);
+  // The touch screen's lane buttons, one per key, made here before anything
+  // can fail so that touch.js always finds them.
+  LANE_KEYS.forEach(function (laneKey) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'control lane';
+    button.dataset.lane = laneKey.lane;
+    button.dataset.code = laneKey.code;
+    button.textContent = laneKey.label;
+    document.getElementById('lanes').appendChild(button);
+  });
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('canvas');
   var overlay = document.getElementById('overlay');
@@ -302,7 +324,7 @@
   // held, is the browser's (F5, F11, Ctrl+R, zoom...): it is kept from the
   // game, whose library would cancel it. Releases always reach the game, so
   // that no key stays held there.
-  var gameKeys = ['KeyA', 'KeyS', 'KeyD', 'Escape'];
+  var gameKeys = LANE_KEYS.map(function (laneKey) { return laneKey.code; }).concat(['Escape']);
   var scrollKeys = ['Space', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
   window.addEventListener('keydown', function (event) {
     var plain = !event.ctrlKey && !event.metaKey && !event.altKey;

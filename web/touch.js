@@ -1,4 +1,4 @@
-// The page on a touch screen: the lane buttons A, S and D, the give-up
+// The page on a touch screen: the lane buttons (page.js makes them), the give-up
 // control, the large view of the falling notes above the lane buttons, and
 // where each of them and the picture go on the screen. The buttons hand the
 // game the very key events the keyboard does, so the game cannot tell a
@@ -252,10 +252,11 @@
   // A lane is down while any of its sources is down (its key, a finger on
   // its button) and up only when all are; the game gets one press and one
   // release, and the button shows what the game holds.
-  var CODES = ['KeyA', 'KeyS', 'KeyD'];
-  var keyDown = [false, false, false];
+  var LANE_KEYS = window.zumbeloLaneKeys;  // page.js
+  var CODES = LANE_KEYS.map(function (laneKey) { return laneKey.code; });
+  var keyDown = CODES.map(function () { return false; });
   var laneOf = {};  // pointerId -> lane index, for each finger on a lane
-  var sentDown = [false, false, false];
+  var sentDown = CODES.map(function () { return false; });
   var sending = false;
 
   function fingersOn(i) {
@@ -270,7 +271,7 @@
     sending = true;
     try {
       document.body.dispatchEvent(new KeyboardEvent(type, {
-        code: CODES[i], key: CODES[i].charAt(3).toLowerCase(), bubbles: true, cancelable: true, view: window
+        code: LANE_KEYS[i].code, key: LANE_KEYS[i].key, bubbles: true, cancelable: true, view: window
       }));
     } finally {
       sending = false;
@@ -292,7 +293,7 @@
     showHeld(i);
   }
 
-  // The keyboard's own A, S and D pass only where they change the lane; the
+  // The keyboard's own lane keys pass only where they change the lane; the
   // rest is kept from the game. (After page.js's listener, which keeps keys
   // with Ctrl, Alt or Meta from the game.)
   ['keydown', 'keyup'].forEach(function (type) {
@@ -344,7 +345,7 @@
   // are gone.
   window.addEventListener('blur', function () {
     for (var id in laneOf) moveFinger(id, -1);
-    for (var i = 0; i < 3; i++) {
+    for (var i = 0; i < CODES.length; i++) {
       keyDown[i] = false;
       settle(i);
     }
