@@ -151,8 +151,32 @@ async function scoreMoves(driver, presses) {
 // Puts the probe's sound readings (web/probe.cpp) into the page:
 // testTakeSoundCalls() what the sound module started and faded since the
 // last look, with the catalogue's names of the sounds;
-// testSoundInstances(name) how many instances of a sound are sounding.
+// testSoundInstances(name) how many instances of a sound are sounding;
+// and testLoudest() the loudest of the last 2048 samples that reached the
+// audio context's output: whatever the module connects to it is fed to an
+// analyser as well.
 function installSoundProbe() {
+  const context = Module.audioContext;
+  if (!context) window.testLoudest = () => null;
+  else if (!window.testLoudest) {
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    // Connected on to the output through silence, so every engine runs it.
+    const silence = context.createGain();
+    silence.gain.value = 0;
+    analyser.connect(silence);
+    silence.connect(context.destination);
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (target === context.destination) connect.call(this, analyser);
+      return connect.call(this, target, ...rest);
+    };
+    window.testLoudest = () => {
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      return samples.reduce((loudest, sample) => Math.max(loudest, Math.abs(sample)), 0);
+    };
+  }
   const name = (id) => Module.ccall('zumbelo_sound_name', 'string', ['number'], [id]);
   window.testTakeSoundCalls = () => JSON.parse(Module.ccall('zumbelo_sound_calls', 'string', [], []))
     .map((call) => Object.assign(call, { name: name('start' in call ? call.start : call.fade) }));
@@ -166,7 +190,7 @@ function installSoundProbe() {
 
 function audioState() {
   const context = Module.audioContext;
-  if (!context) return { state: 'no audio context' };
+  if (!context) return { state: null };
   return { state: context.state, base: context.baseLatency, output: context.outputLatency };
 }
 
@@ -175,6 +199,7 @@ async function audioRuns(driver) {
   let audio;
   for (;;) {
     audio = await driver.evaluate(audioState);
+    if (audio.state === null) fail('the page made no audio context');
     if (audio.state === 'running') break;
     if (Date.now() > deadline) fail(`the audio context is ${audio.state} 5 s after the click`);
     await sleep(100);
@@ -188,6 +213,8 @@ async function audioRuns(driver) {
 // it, at the volume a fresh profile has.
 const SONG_START = [['KeyA', 'd4'], ['KeyA', 'd4'], ['KeyS', 'd#4']];
 const FRESH_VOLUME = 0.5;
+// A note at that volume peaks far above this; silence is 0.
+const AUDIBLE = 0.01;
 
 // The sounds started among calls, as "name volume in event", a dropped
 // one with why, a gain that is not the volume asked for with its gain.
@@ -209,7 +236,9 @@ async function songStartSounds(driver) {
     await driver.keyDown(key);
     try {
       await sleep(150);
-      held = await driver.evaluate((n) => ({ calls: testTakeSoundCalls(), sounding: testSoundInstances(n) }), note);
+      held = await driver.evaluate((n) => ({
+        calls: testTakeSoundCalls(), sounding: testSoundInstances(n), loudest: testLoudest(),
+      }), note);
     } finally {
       await driver.keyUp(key);
     }
@@ -219,8 +248,9 @@ async function songStartSounds(driver) {
     if (down.join() !== `${note} ${FRESH_VOLUME} in keydown`)
       fail(`${key} held: started ${down.join(', ') || 'nothing'}, not ${note} ${FRESH_VOLUME} in keydown`);
     if (held.sounding < 1) fail(`${key} held: ${held.sounding} instances of ${note} sounding`);
+    if (!(held.loudest > AUDIBLE)) fail(`${key} held: the output's loudest sample ${held.loudest}, silence`);
     if (up.join() !== `pause ${FRESH_VOLUME} in keyup`) fail(`${key} released: started ${up.join(', ') || 'nothing'}`);
-    heard.push(`${key} ${note}`);
+    heard.push(`${key} ${note}, peak ${held.loudest.toFixed(2)}`);
   }
   return heard.join(', ');
 }
@@ -249,7 +279,7 @@ export async function desktopChecks(driver, url, checks) {
   await check('the click woke the audio: the page\'s audio context runs', () => audioRuns(driver));
 
   await check(`in a game the lane keys sound the song's first notes (${SONG_START.map(([, note]) => note).join(', ')}) ` +
-              `at the volume, ${FRESH_VOLUME}, each started in its keydown and sounding while held; ` +
+              `at the volume, ${FRESH_VOLUME}, each started in its keydown and heard at the output while held; ` +
               'each release starts the pause in its keyup', () => songStartSounds(driver));
 
   // A good press adds a few points that the drain takes back within a
@@ -505,14 +535,15 @@ async function offlineCopy(whole) {
 export async function offlineChecks(driver, server, checks) {
   const check = (name, body) => checks.check(name, body);
   const log = driver.protocolErrors || null;
-  let filled = false;
+  let filled = false, cannot = null;
 
   await check('after a first visit the service worker keeps every file of the game', async () => {
     await driver.goto(server.url);
     await driver.evaluate(watchErrors);
     const can = await driver.evaluate(() => ({ worker: 'serviceWorker' in navigator, secure: window.isSecureContext }));
-    if (!can.worker) skip('this engine has no service workers (no navigator.serviceWorker)');
-    if (!can.secure) skip(`${server.url} is no secure context in this engine`);
+    if (!can.worker) cannot = 'this engine has no service workers (no navigator.serviceWorker)';
+    else if (!can.secure) cannot = `${server.url} is no secure context in this engine`;
+    if (cannot) skip(cannot);
     await waitForState(driver, 'Menu', 90000);
     await waitFor(driver, () => Module.zumbeloRestIn === true, { timeout: 60000, what: 'every file in' });
     const copy = await waitFor(driver, offlineCopy, { timeout: 60000, polling: 250, what: 'active service worker with a whole copy' },
@@ -525,7 +556,8 @@ export async function offlineChecks(driver, server, checks) {
 
   await check(`with the server stopped${driver.setOffline ? ' and the network cut' : ''}, ` +
               'the game starts again from its copy and reaches the menu', async () => {
-    if (!filled) skip('no offline copy was made');
+    if (cannot) skip(cannot);
+    if (!filled) fail('no offline copy was made');
     await server.stop();
     if (driver.setOffline) await driver.setOffline(true);
     const logged = log ? log.length : 0;
