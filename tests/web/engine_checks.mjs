@@ -563,6 +563,9 @@ export async function offlineChecks(driver, server, checks) {
     const logged = log ? log.length : 0;
     try {
       await driver.goto(server.url);
+      const shown = await driver.evaluate(() => (document.getElementById('overlay') ? null
+        : `"${document.title}" ${(document.body?.innerText || '').slice(0, 80)}`));
+      if (shown) fail(`the browser shows no page of the game but ${shown}`);
       await driver.evaluate(watchErrors);
       await waitForState(driver, 'Menu', 60000);
       await waitFor(driver, () => Module.zumbeloRestIn === true,

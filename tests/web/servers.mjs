@@ -31,7 +31,9 @@ export async function folderServer(dir) {
     async start() {
       if (child) return;
       child = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(port), '-d', dir],
-                    { stdio: 'ignore' });
+                    { stdio: ['ignore', 'ignore', 'pipe'] });
+      let said = '';
+      child.stderr.on('data', (chunk) => { said = (said + chunk).slice(-1000); });
       for (let i = 0; i < 100; i++) {
         try {
           if ((await fetch(`${url}index.html`)).ok) return;
@@ -41,8 +43,10 @@ export async function folderServer(dir) {
         if (child.exitCode !== null) break;
         await sleep(100);
       }
+      const ended = child.exitCode !== null;
       await server.stop();
-      throw new Error(`python3 -m http.server did not answer on ${url} within 10 s`);
+      throw new Error(`python3 -m http.server ${ended ? 'ended' : 'did not answer'} on ${url}` +
+                      `${ended ? '' : ' within 10 s'} serving ${dir}: ${said.trim().split('\n').pop() || ''}`);
     },
     async stop() {
       const running = child;
