@@ -24,7 +24,9 @@ done
 [[ -x $desktop_dir/zumbelo ]] || { echo "not ok - $desktop_dir/zumbelo is missing"; exit 1; }
 
 source "$root/scripts/packages.sh"
-bash "$root/scripts/deps.sh" "${WEB_ENGINES_PACKAGES[@]}"
+# Firefox starts no audio without an output device: its checks give it a
+# PulseAudio server of their own.
+bash "$root/scripts/deps.sh" "${WEB_ENGINES_PACKAGES[@]}" pulseaudio
 source "$root/tests/web/serve.sh"
 work=$(mktemp -d)
 # shellcheck disable=SC2317 # called by the trap
@@ -64,6 +66,8 @@ node "$root/tests/web/gamepad.mjs" "http://127.0.0.1:$web_port/" || status=$?
 node "$root/tests/web/sound.mjs" "http://127.0.0.1:$web_port/" "$root/tests/sound_rules.txt" || status=$?
 # It serves a copy of its own, which it changes.
 node "$root/tests/web/site.mjs" "$web_dir" || status=$?
-node "$root/tests/web/webkit.mjs" "http://127.0.0.1:$web_port/" || status=$?
-node "$root/tests/web/firefox.mjs" "http://127.0.0.1:$web_port/" || status=$?
+# Each also serves the folder on a port of its own, and stops that server
+# for the offline start.
+node "$root/tests/web/webkit.mjs" "http://127.0.0.1:$web_port/" "$web_dir" || status=$?
+node "$root/tests/web/firefox.mjs" "http://127.0.0.1:$web_port/" "$web_dir" || status=$?
 exit "$status"

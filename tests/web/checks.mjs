@@ -1,8 +1,16 @@
 // How the browser tests report: one line per check, "ok - name" or
-// "not ok - name: why". WEB_CHECKS (a regular expression) runs only the
+// "not ok - name: why", or "skipped - name: why" for what a browser cannot
+// do at all, counted apart. WEB_CHECKS (a regular expression) runs only the
 // checks whose names match it, to see one fail.
 export function fail(message) {
   throw new Error(message);
+}
+
+// Thrown by a check whose browser lacks what it needs: the reason is shown,
+// and the check counts neither as passed nor as failed.
+export class Skip extends Error {}
+export function skip(reason) {
+  throw new Skip(reason);
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -11,6 +19,7 @@ export class Checks {
   constructor() {
     this.passed = 0;
     this.failed = 0;
+    this.skipped = 0;
     this.only = process.env.WEB_CHECKS ? new RegExp(process.env.WEB_CHECKS) : null;
   }
 
@@ -24,8 +33,13 @@ export class Checks {
     console.log(`not ok - ${name}: ${detail}`);
   }
 
-  // Runs one check; a throw or a false result fails it, the rest go on. A
-  // string result is shown after the name.
+  skippedFor(name, reason) {
+    this.skipped++;
+    console.log(`skipped - ${name}: ${reason}`);
+  }
+
+  // Runs one check; a throw or a false result fails it (a Skip skips it),
+  // the rest go on. A string result is shown after the name.
   async check(name, body) {
     if (this.only && !this.only.test(name)) return;
     try {
@@ -33,13 +47,15 @@ export class Checks {
       if (result === false) this.notOk(name, 'condition false');
       else this.ok(typeof result === 'string' ? `${name} (${result})` : name);
     } catch (error) {
-      this.notOk(name, error && error.message ? error.message.split('\n')[0] : String(error));
+      if (error instanceof Skip) this.skippedFor(name, error.message);
+      else this.notOk(name, error && error.message ? error.message.split('\n')[0] : String(error));
     }
   }
 
   // The last line, and the exit status.
   finish(label) {
-    console.log(`${label}: ${this.passed} passed, ${this.failed} failed`);
+    const skipped = this.skipped ? `, ${this.skipped} skipped` : '';
+    console.log(`${label}: ${this.passed} passed, ${this.failed} failed${skipped}`);
     process.exit(this.failed === 0 ? 0 : 1);
   }
 }

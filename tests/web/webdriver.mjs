@@ -273,6 +273,15 @@ export class Session {
     }]);
   }
 
+  // The same in two halves: the driver keeps the key down in between.
+  keyDown(key) {
+    return this.performActions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }] }]);
+  }
+
+  keyUp(key) {
+    return this.performActions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyUp', value: key }] }]);
+  }
+
   async delete() {
     await this.command('DELETE', '', undefined, 'delete session');
   }
