@@ -8,9 +8,10 @@
 # and plays it under Wine.
 #
 # The libraries for the browser and for Windows (scripts/web_libs.sh,
-# scripts/windows_libs.sh) are built meanwhile in the background, at a lower
-# priority, when their cache does not hold them yet; their output is in
-# build-libs/. Each stage prints its seconds ("stage NAME: N s"), and the
+# scripts/windows_libs.sh) are built meanwhile in the background when their
+# cache does not hold them yet, their output in build-libs/. They run at the
+# same priority as the rest: from an empty cache they are the longest chain,
+# and a lower one starves them on a busy machine. Each stage prints its seconds ("stage NAME: N s"), and the
 # run ends with all of them.
 source "$(dirname "$0")/common.sh"
 
@@ -34,7 +35,7 @@ stage packages needs "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PAC
 # own that is ended with the run. Each leaves its time in build-libs/.
 rm -rf build-libs
 mkdir -p build-libs
-setsid nice -n 10 bash -c '
+setsid bash -c '
     for libs in web windows; do
         start=$(date +%s)
         bash scripts/${libs}_libs.sh >build-libs/$libs.prefix 2>build-libs/$libs.log || exit
