@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build-deb, with Debian's own compiler and
 # hardening flags, and prints the path of zumbelo_<version>_amd64.deb.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/packages.sh
-bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
+source "$(dirname "$0")/common.sh"
+needs "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DZUMBELO_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr \

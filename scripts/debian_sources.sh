@@ -134,28 +134,3 @@ debian_sources_unpack() {
             "${folders_[$src]}"
     done
 }
-
-# prefix_cache CACHE KEY STAMP_TEXT: the libraries' prefix, CACHE/KEY, into
-# prefix and stamp, and CACHE as a physical path into cache. When a finished one is there (its .complete holds
-# STAMP_TEXT), prints it on fd 3 and ends the script. Else, holding CACHE's
-# lock (a second caller waits, then finds it done), removes what a stopped
-# run left behind, and returns to build.
-prefix_cache() {
-    local key=$2 stamp_text=$3 dir
-    cache=$1
-    mkdir -p "$cache"
-    cache=$(cd "$cache" && pwd -P)
-    prefix=$cache/$key
-    stamp=$prefix/.complete
-    if ! [ -f "$stamp" ] || [ "$(cat "$stamp")" != "$stamp_text" ]; then
-        exec 9>"$cache/.lock"
-        flock 9
-    fi
-    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
-        echo "$prefix" >&3
-        exit 0
-    fi
-    for dir in "$cache"/build-* "$cache"/sdl*; do
-        if [ -d "$dir" ] && [ ! -f "$dir/.complete" ]; then rm -rf "$dir"; fi
-    done
-}

@@ -2,8 +2,6 @@
 # Builds the game's Debian package and installs it with apt; afterwards
 # `zumbelo` starts the game from any folder, and the applications menu lists
 # it. `apt remove zumbelo` takes it away again.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/apt.sh
+source "$(dirname "$0")/common.sh"
 deb=$(bash scripts/build_deb.sh)
 machine_apt install -y "$deb"

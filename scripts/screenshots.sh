@@ -2,10 +2,8 @@
 # Makes the README's screenshots again from the real game: builds the game and
 # its screenshot driver, which plays the menu, a game and a won game in a real
 # window under Xvfb, and writes them, scaled down, to docs/screenshots/.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/packages.sh
-bash scripts/deps.sh "${BUILD_PACKAGES[@]}" xvfb xauth imagemagick
+source "$(dirname "$0")/common.sh"
+needs "${BUILD_PACKAGES[@]}" xvfb xauth imagemagick
 cmake -S . -B build-shots -DCMAKE_BUILD_TYPE=Release -DZUMBELO_TESTS=OFF >/dev/null
 cmake --build build-shots -j2 --target zumbelo_screenshots
 raw=$(mktemp -d)

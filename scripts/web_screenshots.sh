@@ -4,11 +4,9 @@
 # few window sizes and on emulated phones and tablets (tests/web/shots.mjs;
 # the game it plays seeded, so the pictures change only when the game does),
 # and writes them, scaled down, to docs/screenshots/web-*.jpg.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 [[ -f build-web/index.html ]] || { echo "no build-web/index.html (bash scripts/web.sh)" >&2; exit 1; }
-source scripts/packages.sh
-bash scripts/deps.sh "${WEB_PACKAGES[@]}" imagemagick curl
+needs "${WEB_PACKAGES[@]}" imagemagick curl
 export PUPPETEER_SKIP_DOWNLOAD=1
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 

@@ -5,27 +5,30 @@
 # and the licences of what it ships in licenses/. Installs what it needs
 # from Debian; the SDL2 family for Windows is built once per version into a
 # cache (scripts/windows_libs.sh).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/packages.sh
-bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+source "$(dirname "$0")/common.sh"
+needs "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 prefix=$(bash scripts/windows_libs.sh)
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 # The asset tool runs natively; its output is what the zip holds, and its
-# icons make the .exe's.
-cmake -S . -B build-windows-assets -DCMAKE_BUILD_TYPE=Release -DZUMBELO_TESTS=OFF >/dev/null
-cmake --build build-windows-assets -j"$jobs" --target assets
+# icons make the .exe's. A native build folder where it has run already can
+# be named in ZUMBELO_ASSETS_BUILD (scripts/test.sh names its own), and then
+# it is not built again.
+assets=$(realpath -m "${ZUMBELO_ASSETS_BUILD:-build-windows-assets}")
+if [ -z "${ZUMBELO_ASSETS_BUILD:-}" ]; then
+    cmake -S . -B build-windows-assets -DCMAKE_BUILD_TYPE=Release -DZUMBELO_TESTS=OFF >/dev/null
+    cmake --build build-windows-assets -j"$jobs" --target assets
+fi
 cmake -S . -B build-windows-obj -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DZUMBELO_WINDOWS_PREFIX="$prefix" \
-    -DZUMBELO_ASSETS_DIR="$PWD/build-windows-assets" >/dev/null
+    -DZUMBELO_ASSETS_DIR="$assets" >/dev/null
 cmake --build build-windows-obj -j"$jobs"
 
 rm -rf build-windows
 dir=build-windows/Zumbelo
 mkdir -p "$dir/licenses"
 cp build-windows-obj/zumbelo.exe "$prefix"/bin/{SDL2,SDL2_image,SDL2_mixer,SDL2_ttf}.dll "$dir/"
-cp -r build-windows-assets/{images,sounds,fonts} "$dir/"
+cp -r "$assets"/{images,sounds,fonts} "$dir/"
 # Each library's Debian copyright file names the licences of all its
 # source holds; the font's names its own.
 for src in libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype harfbuzz; do
