@@ -12,6 +12,11 @@ namespace sound {
 // A loaded sound, as its module numbers them.
 using SoundId = int;
 
+// How many instances sound at once on every edge (the desktop's mixer
+// channels, the page's voices); a start beyond them is dropped. SDL_mixer's
+// own default, which the game was tuned with.
+constexpr int VOICES = 8;
+
 class Module {
 public:
     virtual ~Module() = default;

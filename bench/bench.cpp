@@ -66,15 +66,17 @@ double memcpy_floor_ms() {
 // Shows the frame just drawn.
 using Present = std::function<void()>;
 
-// One frame as the loop runs it, without pacing or events; presented by the
-// program unless another way is given.
+// The game frame, presented by the program unless another way is given.
+shell::GameFrame game_frame(desktop::Program& program, const Present& present) {
+    if (!present) return program.game_frame();
+    shell::FrameHooks hooks;
+    hooks.present = present;
+    return shell::GameFrame(hooks);
+}
+
+// One game frame as the loop runs it, without pacing or events.
 void frame(desktop::Program& program, const Present& present = nullptr) {
-    shell::update(DT);
-    shell::draw();
-    if (present)
-        present();
-    else
-        program.present();
+    game_frame(program, present).frame(DT);
 }
 
 // prepare() runs before every timed frame (untimed); the frame itself is timed.
@@ -83,10 +85,11 @@ void frame(desktop::Program& program, const Present& present = nullptr) {
 Stats time_frames(desktop::Program& program, int frames, const std::function<void()>& prepare,
                   const Present& present = nullptr) {
     std::vector<double> samples;
+    const shell::GameFrame game = game_frame(program, present);
     for (int i = 0; i < frames; ++i) {
         if (prepare) prepare();
         auto start = Clock::now();
-        frame(program, present);
+        game.frame(DT);
         samples.push_back(ms_since(start));
         desktop::spend_idle(start + FRAME_TIME, ui::prerender_next);
     }
@@ -167,7 +170,8 @@ FirstPages first_help_pages() {
     auto last = Clock::now();
     std::vector<double> page_ms;
     int shown = 0;  // the page the last frame showed, 0 for none
-    desktop::LoopIo io = desktop::system_loop_io();
+    const shell::GameFrame game = program.game_frame();
+    desktop::LoopIo io = desktop::game_loop_io(game);
     io.idle_step = [&] {
         const bool more = ui::prerender_next();
         if (!more && texts_ready_at == 0) texts_ready_at = frame_number;
@@ -180,16 +184,11 @@ FirstPages first_help_pages() {
         last = paced;
         // What a frame shows is what the events before it left.
         const int showing = ui::show_instruction ? ui::instruction_page : 0;
-        shell::frame_step(dt);
-        program.present();
+        game.frame(dt);
         frame_ms = ms_since(paced);
         if (frame_number > 0) worst = std::max(worst, frame_ms);  // the first is start-up's
         if (showing != shown) page_ms.push_back(frame_ms);
         shown = showing;
-    };
-    io.handle = [&program](const SDL_Event& e) {
-        program.handle(e);
-        shell::dispatch(e);
     };
     const int frames = OPEN_AFTER + 6 * TURN_EVERY;
     desktop::run_loop(io, frames, [&](int frame) {
@@ -241,18 +240,16 @@ void paced_menu(desktop::Program& program) {
     auto wall_start = Clock::now();
     double cpu_start = cpu_seconds();
     auto last = Clock::now();
+    const shell::GameFrame game = program.game_frame();
     for (int i = 0; i < frames; ++i) {
         double dt = pacer.tick(ui::prerender_next);
         auto now = Clock::now();
         if (i > 0)
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
-        shell::update(dt);
-        shell::draw();
-        program.present();
+        game.frame(dt);
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
+        while (SDL_PollEvent(&event)) game.event(event);
     }
     double wall = ms_since(wall_start) / 1000;
     double cpu = cpu_seconds() - cpu_start;

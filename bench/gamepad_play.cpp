@@ -40,20 +40,15 @@ int gamepad_play() {
             return 1;
         }
         shell::running = true;
-        desktop::LoopIo io = desktop::system_loop_io();
-        io.frame = [&program](double dt) {
-            program.retry_sound();
-            shell::frame_step(dt);
-            program.present();
-        };
-        io.handle = [&program, &gamepad](const SDL_Event& e) {
+        const shell::GameFrame game = program.game_frame();
+        desktop::LoopIo io = desktop::game_loop_io(game);
+        io.handle = [&game, &gamepad](const SDL_Event& e) {
             if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
                 plays_the_gamepad(e.key.keysym.scancode)) {
                 if (!e.key.repeat) press(gamepad, e.key.keysym.scancode, e.type == SDL_KEYDOWN);
                 return;
             }
-            program.handle(e);
-            shell::dispatch(e);
+            game.event(e);
         };
         io.idle_step = ui::prerender_next;
         desktop::run_loop(io);

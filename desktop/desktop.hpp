@@ -17,6 +17,7 @@
 
 #include "base/files.hpp"
 #include "base/sound.hpp"
+#include "shell/game_frame.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
 
@@ -65,15 +66,20 @@ struct LoopIo {
     // Waits at most timeout_ms for the next event (0: takes only one already
     // queued); false when none came.
     std::function<bool(SDL_Event&, int timeout_ms)> wait_event;
-    // The frame step and presenting, with dt in seconds.
+    // The frame, with dt in seconds, and the handling of one event: the
+    // game's (shell::GameFrame), or a test's own.
     std::function<void(double dt)> frame;
-    std::function<void(const SDL_Event&)> handle;  // shell::dispatch
-    IdleStep idle_step;                            // may be empty
+    std::function<void(const SDL_Event&)> handle;
+    IdleStep idle_step;  // may be empty
 };
 
 // The system's clock and SDL's event queue; frame and handle are the
 // caller's to give.
 LoopIo system_loop_io();
+
+// `io` with the one game frame as its frame and its handler; `game` must
+// outlive the loop. Drivers that do more around it wrap these two.
+LoopIo game_loop_io(const shell::GameFrame& game, LoopIo io = system_loop_io());
 
 // The frame loop: a frame, then every event handed to its handler the moment
 // it arrives, until the next frame is due. A quit request (shell::running
@@ -110,12 +116,17 @@ private:
 // 256, 512 or 1024; anything else is refused with one line on stderr.
 int audio_buffer_frames();
 
-// The sounds mixed by SDL_mixer on its open output, as many at once as it
-// has channels; also the Windows edge's. While the output is lost (the mixer
-// closed) sounds start silently, never.
+// The sounds mixed by SDL_mixer, as many at once as sound::VOICES, on the
+// sound output it owns; also the Windows edge's. Made, it has opened the
+// default output, or else, with one line on stderr, SDL's dummy driver, so
+// the game plays on silently on a machine without sound; it closes it when
+// destroyed. While the output is lost (the mixer closed) sounds start
+// silently, never.
 class MixerSounds : public sound::Module {
 public:
-    MixerSounds() = default;
+    // Throws StartupError when not even silent output can be had. `now` is
+    // the clock of the retries.
+    explicit MixerSounds(std::function<Clock::time_point()> now = Clock::now);
     MixerSounds(const MixerSounds&) = delete;
     MixerSounds& operator=(const MixerSounds&) = delete;
     ~MixerSounds() override;
@@ -129,10 +140,27 @@ public:
     // The samples of a loaded sound, for whoever looks at the channels.
     const Mix_Chunk* chunk(sound::SoundId sound) const;
 
+    // Each event: the output's removal (the sound server stopped) closes
+    // the mixer, says so and tries it again at once.
+    void handle(const SDL_Event& event);
+    // Each frame: a lost output tried again about once a second, and said
+    // when it is back.
+    void retry();
+    // Whether the output is lost and not back yet.
+    bool lost() const { return lost_; }
+
 private:
     Mix_Chunk* at(sound::SoundId sound) const;
     sound::SoundId add_chunk(Mix_Chunk* chunk);
+    // The mixer on the default output, with the game's voices and music
+    // volume; false with the reason when it fails.
+    bool open_mixer(std::string& reason);
+
     std::vector<Mix_Chunk*> chunks_;  // by id; null once unloaded
+    std::function<Clock::time_point()> now_;
+    bool lost_ = false;  // the output went away and is not back yet
+    Clock::time_point next_try_{};
+    double music_volume_ = 1;  // the mixer's own at its opening
 };
 
 // The desktop's program: the shared start-up handed what only the desktop
@@ -152,10 +180,11 @@ public:
     void present();
     SDL_Window* window() const { return window_; }
     // Events the edge answers itself: F11 and Alt+Enter switch fullscreen;
-    // a lost sound output is reopened.
+    // the sound module hears of its output.
     void handle(const SDL_Event& event);
-    // Once per frame: retries a lost sound output about once a second.
-    void retry_sound();
+    // The one game frame with the desktop's hooks: the sound output retried,
+    // present, handle. Valid while the program lives.
+    shell::GameFrame game_frame();
 
 private:
     shell::Edge edge();
@@ -167,10 +196,9 @@ private:
     void set_fullscreen(bool on);
 
     SDL_Window* window_ = nullptr;
-    SurfacePtr frame_;         // screen while the window has another size
-    SDL_Rect bars_for_{};      // window size the black bars were last filled for
-    bool sound_lost_ = false;  // the output went away and is not back yet
-    Clock::time_point next_sound_try_{};
+    SurfacePtr frame_;               // screen while the window has another size
+    SDL_Rect bars_for_{};            // window size the black bars were last filled for
+    MixerSounds* sounds_ = nullptr;  // the start-up's, once it has opened them
     // Last, so that it shuts down first, while the rest is still there.
     std::optional<shell::Startup> startup_;
 };

@@ -48,6 +48,12 @@ LoopIo system_loop_io() {
     return io;
 }
 
+LoopIo game_loop_io(const shell::GameFrame& game, LoopIo io) {
+    io.frame = [&game](double dt) { game.frame(dt); };
+    io.handle = [&game](const SDL_Event& event) { game.event(event); };
+    return io;
+}
+
 FrameLoop::FrameLoop(LoopIo& io)
     : io_(io), pacer_(io.now), idle_left_(static_cast<bool>(io.idle_step)) {}
 

@@ -1,8 +1,10 @@
-// The sound module of the desktop and Windows: SDL_mixer's chunks and
-// channels, one channel per instance.
+// The sound module of the desktop and Windows: its sound output, and
+// SDL_mixer's chunks and channels, one channel per instance.
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -13,6 +15,11 @@
 namespace desktop {
 
 namespace {
+
+// Small, so a key's note is heard promptly (about 12 ms at 44.1 kHz).
+constexpr int DEFAULT_AUDIO_BUFFER_FRAMES = 512;
+// How often a lost sound output is tried again.
+constexpr std::chrono::seconds RETRY_EVERY{1};
 
 // While the sound output is lost and the mixer closed, SDL_mixer still
 // counts its channels but has freed them: nothing may touch a channel then.
@@ -30,9 +37,79 @@ int open_channels() {
 
 }  // namespace
 
+int audio_buffer_frames() {
+    const char* asked = std::getenv("ZUMBELO_AUDIO_BUFFER");
+    if (!asked || !*asked) return DEFAULT_AUDIO_BUFFER_FRAMES;
+    for (int frames : {256, 512, 1024})
+        if (std::to_string(frames) == asked) return frames;
+    // Said once per process, however often the output is opened.
+    static bool told = false;
+    if (!told)
+        std::fprintf(stderr, "zumbelo: ZUMBELO_AUDIO_BUFFER must be 256, 512 or 1024; using %d\n",
+                     DEFAULT_AUDIO_BUFFER_FRAMES);
+    told = true;
+    return DEFAULT_AUDIO_BUFFER_FRAMES;
+}
+
+MixerSounds::MixerSounds(std::function<Clock::time_point()> now) : now_(std::move(now)) {
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (open_mixer(reason)) return;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        reason = SDL_GetError();
+    }
+    std::fprintf(stderr, "zumbelo: no audio device (%s); playing without sound\n", reason.c_str());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw StartupError(std::string("cannot start even silent audio: ") + SDL_GetError());
+    if (!open_mixer(reason)) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw StartupError("cannot start even silent audio: " + reason);
+    }
+}
+
 MixerSounds::~MixerSounds() {
     for (sound::SoundId id = 0; id < static_cast<sound::SoundId>(chunks_.size()); ++id)
         if (chunks_[id]) unload(id);
+    if (!lost_) Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerSounds::open_mixer(std::string& reason) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, audio_buffer_frames()) != 0) {
+        reason = Mix_GetError();
+        return false;
+    }
+    // Each opening starts again from the mixer's own channels and volume.
+    Mix_AllocateChannels(sound::VOICES);
+    set_music_volume(music_volume_);
+    return true;
+}
+
+void MixerSounds::handle(const SDL_Event& event) {
+    // Only an opened device's removal carries its id; 0 is another device
+    // gone (an unused headset unplugged), and the game opens only the mixer's.
+    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture ||
+        event.adevice.which == 0 || lost_)
+        return;
+    std::fprintf(stderr, "zumbelo: the sound output went away; trying to open it again\n");
+    Mix_CloseAudio();
+    lost_ = true;
+    next_try_ = now_();
+    retry();
+}
+
+void MixerSounds::retry() {
+    if (!lost_ || now_() < next_try_) return;
+    std::string reason;
+    if (open_mixer(reason)) {
+        lost_ = false;
+        std::fprintf(stderr, "zumbelo: the sound output is back\n");
+        return;
+    }
+    // Silent meanwhile: the sounds have no channel to start on.
+    next_try_ = now_() + RETRY_EVERY;
 }
 
 sound::SoundId MixerSounds::add_chunk(Mix_Chunk* chunk) {
@@ -109,6 +186,8 @@ void MixerSounds::fade_out(sound::SoundId sound, int ms) {
 }
 
 void MixerSounds::set_music_volume(double volume) {
+    // Kept for the next opening of a lost output.
+    music_volume_ = volume;
     Mix_VolumeMusic(to_mixer_volume(volume));
 }
 

@@ -1,24 +1,16 @@
-// The desktop's hooks for the start-up, presenting and the sound output.
-#include <SDL_mixer.h>
-
+// The desktop's hooks for the start-up and the game frame, and presenting.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 
-#include "base/assets.hpp"
+#include "base/pixels.hpp"
 #include "desktop/desktop.hpp"
 #include "desktop/settings_file.hpp"
-#include "ui/menu.hpp"
 #include "ui/prerender.hpp"
 
 namespace desktop {
 
 namespace {
-
-// Small, so a key's note is heard promptly (about 12 ms at 44.1 kHz).
-constexpr int DEFAULT_AUDIO_BUFFER_FRAMES = 512;
-// How often a lost sound output is tried again.
-constexpr std::chrono::seconds SOUND_RETRY{1};
 
 std::string sdl_reason() {
     return SDL_GetError();
@@ -35,49 +27,7 @@ bool driver_asked_for() {
     return asked && *asked;
 }
 
-// The mixer on the default output; false with the reason when it fails.
-bool open_mixer(std::string& reason) {
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, audio_buffer_frames()) == 0) {
-        ui::set_volume(assets::volume);  // a reopened output keeps the player's volume
-        return true;
-    }
-    reason = Mix_GetError();
-    return false;
-}
-
-// The audio device, or else SDL's dummy driver, so the game plays on
-// silently on a machine without sound output; the sounds mixed on it.
-std::unique_ptr<sound::Module> open_audio() {
-    std::string reason;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        if (open_mixer(reason)) return std::make_unique<MixerSounds>();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-        reason = SDL_GetError();
-    }
-    std::fprintf(stderr, "zumbelo: no audio device (%s); playing without sound\n", reason.c_str());
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw StartupError("cannot start even silent audio: " + sdl_reason());
-    if (!open_mixer(reason)) throw StartupError("cannot start even silent audio: " + reason);
-    return std::make_unique<MixerSounds>();
-}
-
 }  // namespace
-
-int audio_buffer_frames() {
-    const char* asked = std::getenv("ZUMBELO_AUDIO_BUFFER");
-    if (!asked || !*asked) return DEFAULT_AUDIO_BUFFER_FRAMES;
-    for (int frames : {256, 512, 1024})
-        if (std::to_string(frames) == asked) return frames;
-    // Said once per process, however often the output is opened.
-    static bool told = false;
-    if (!told)
-        std::fprintf(stderr, "zumbelo: ZUMBELO_AUDIO_BUFFER must be 256, 512 or 1024; using %d\n",
-                     DEFAULT_AUDIO_BUFFER_FRAMES);
-    told = true;
-    return DEFAULT_AUDIO_BUFFER_FRAMES;
-}
 
 Program::Program(const shell::StepDone& step_done) {
     // Present the window surface through X shared memory rather than a
@@ -90,8 +40,11 @@ Program::Program(const shell::StepDone& step_done) {
 shell::Edge Program::edge() {
     shell::Edge edge;
     edge.open_game_file = open_checked_file;
-    edge.open_audio = open_audio;
-    edge.close_audio = [] { Mix_CloseAudio(); };
+    edge.open_audio = [this] {
+        auto sounds = std::make_unique<MixerSounds>();
+        sounds_ = sounds.get();
+        return std::unique_ptr<sound::Module>(std::move(sounds));
+    };
     edge.open_window = [this] { return open_window(); };
     edge.frame_surface = [this] { return frame_surface(); };
     edge.close_window = [this] {
@@ -176,28 +129,18 @@ void Program::handle(const SDL_Event& event) {
         if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT)))
             set_fullscreen(!fullscreen());
     }
-    // Only an opened device's removal carries its id; 0 is another device
-    // gone (an unused headset unplugged), and the game opens only the mixer's.
-    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture ||
-        event.adevice.which == 0 || sound_lost_)
-        return;
-    std::fprintf(stderr, "zumbelo: the sound output went away; trying to open it again\n");
-    Mix_CloseAudio();
-    sound_lost_ = true;
-    next_sound_try_ = Clock::now();
-    retry_sound();
+    sounds_->handle(event);
 }
 
-void Program::retry_sound() {
-    if (!sound_lost_ || Clock::now() < next_sound_try_) return;
-    std::string reason;
-    if (open_mixer(reason)) {
-        sound_lost_ = false;
-        std::fprintf(stderr, "zumbelo: the sound output is back\n");
-        return;
-    }
-    // Silent meanwhile: the sounds have no channel to start on.
-    next_sound_try_ = Clock::now() + SOUND_RETRY;
+shell::GameFrame Program::game_frame() {
+    shell::FrameHooks hooks;
+    hooks.retry_output = [this] { sounds_->retry(); };
+    hooks.present = [this] { present(); };
+    hooks.edge_event = [this](const SDL_Event& event) {
+        handle(event);
+        return false;  // the game hears every key, F11 too
+    };
+    return shell::GameFrame(std::move(hooks));
 }
 
 void Program::present() {
@@ -258,17 +201,8 @@ int run_program(int frame_limit, const shell::StepDone& step_done,
     try {
         Program program(step_done);
         shell::running = true;
-        LoopIo io = system_loop_io();
-        io.frame = [&program](double dt) {
-            program.retry_sound();
-            shell::frame_step(dt);
-            program.present();
-        };
-        io.handle = [&program](const SDL_Event& e) {
-            program.handle(e);
-            shell::dispatch(e);
-            shell::save_choices();
-        };
+        const shell::GameFrame game = program.game_frame();
+        LoopIo io = game_loop_io(game);
         io.idle_step = ui::prerender_next;
         run_loop(io, frame_limit, [&step_done](int frame) {
             if (frame == 1 && step_done) step_done("first frame");

@@ -6,8 +6,6 @@
 // Usage: zumbelo_screenshots <output folder>
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "desktop/desktop.hpp"
+#include "players/fake_clock.hpp"
 #include "players/steering_player.hpp"
 #include "shell/shell.hpp"
 #include "ui/menu.hpp"
@@ -33,7 +32,8 @@ constexpr int MAX_GAME_FRAMES = 160 * 60;
 // hang on the machine's speed, and a whole game takes seconds.
 class Driver {
 public:
-    explicit Driver(std::filesystem::path out) : out_(std::move(out)), io_(loop_io()), loop_(io_) {
+    explicit Driver(std::filesystem::path out)
+        : out_(std::move(out)), game_(program_.game_frame()), io_(loop_io()), loop_(io_) {
         shell::running = true;
     }
 
@@ -89,28 +89,18 @@ public:
 
 private:
     desktop::LoopIo loop_io() {
-        desktop::LoopIo io;
-        io.now = [this] { return now_; };
-        io.sleep_until = [this](desktop::Clock::time_point t) { now_ = std::max(now_, t); };
+        desktop::LoopIo io = desktop::game_loop_io(game_, {});
+        clock_.drive(io);
         io.wait_event = [this](SDL_Event& e, int timeout_ms) {
-            if (SDL_PollEvent(&e) == 1) return true;
-            now_ += std::chrono::milliseconds(timeout_ms);
-            return false;
-        };
-        io.frame = [this](double dt) {
-            shell::frame_step(dt);
-            program_.present();
-        };
-        io.handle = [this](const SDL_Event& e) {
-            program_.handle(e);
-            shell::dispatch(e);
+            return SDL_PollEvent(&e) == 1 || clock_.wait(timeout_ms);
         };
         return io;
     }
 
     std::filesystem::path out_;
     desktop::Program program_;
-    desktop::Clock::time_point now_ = desktop::Clock::time_point{} + std::chrono::hours(1);
+    const shell::GameFrame game_;
+    players::FakeClock clock_;
     desktop::LoopIo io_;
     desktop::FrameLoop loop_;
 };

@@ -29,7 +29,6 @@ const char* const ICON_PATH = "images/icon.png";
 const char* missing_hook(const Edge& edge) {
     if (!edge.open_game_file) return "open_game_file";
     if (!edge.open_audio) return "open_audio";
-    if (!edge.close_audio) return "close_audio";
     if (!edge.open_window) return "open_window";
     if (!edge.frame_surface) return "frame_surface";
     if (!edge.close_window) return "close_window";
@@ -109,7 +108,6 @@ Startup::Startup(const Edge& edge, const StepDone& step_done) : up_(edge) {
         throw StartupError(std::string("cannot initialise SDL_image: ") + IMG_GetError());
     up_.img = true;
     up_.sounds = up_.edge.open_audio();
-    up_.audio = true;
     if (!up_.sounds) throw StartupError("the platform edge opened no sound module");
     sound::use(up_.sounds.get());
     // The music channel and `volume` at their start, 0.5.
@@ -134,8 +132,7 @@ Startup::Up::~Up() {
     unload_game();
     if (window) edge.close_window();
     sound::use(nullptr);
-    sounds.reset();
-    if (audio) edge.close_audio();
+    sounds.reset();  // closes its sound output
     if (ttf) TTF_Quit();
     if (img) IMG_Quit();
     if (sdl) SDL_Quit();

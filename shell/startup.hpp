@@ -25,11 +25,11 @@ struct Edge {
     // How this platform opens a game file (the desktop's checks its
     // descriptor); used from the icon on.
     base::GameFileOpener open_game_file = nullptr;
-    // Opens the sound output once the media layer is up, or else silent
-    // playing, and gives the module the catalogue's sounds play through;
-    // throws StartupError when not even that can be had.
+    // Once the media layer is up: the module the catalogue's sounds play
+    // through, with the sound output it owns open (or else silent playing)
+    // until it is destroyed; throws StartupError when not even that can be
+    // had.
     std::function<std::unique_ptr<sound::Module>()> open_audio;
-    std::function<void()> close_audio;
     // Opens the window; the start-up then sets its title and icon. Throws
     // StartupError.
     std::function<SDL_Window*()> open_window;
@@ -66,7 +66,7 @@ private:
     // what is up, also runs when start-up fails halfway.
     struct Up {
         Edge edge;
-        bool sdl = false, ttf = false, img = false, audio = false;
+        bool sdl = false, ttf = false, img = false;
         std::unique_ptr<sound::Module> sounds;
         SDL_Window* window = nullptr;
         SurfacePtr icon;  // released last, after the decoding thread has stopped

@@ -70,10 +70,10 @@ TEST_F(ChoicesTest, F11AndAltEnterSwitchFullscreenAndTheChoiceIsKept) {
     };
     {
         desktop::Program program;
+        const shell::GameFrame game = program.game_frame();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            program.handle(c.event);
-            shell::save_choices();
+            game.event(c.event);
             EXPECT_EQ(fullscreen(program), c.fullscreen_after);
             EXPECT_NE(file_text().find(c.fullscreen_after ? "fullscreen = yes" : "fullscreen = no"),
                       std::string::npos)

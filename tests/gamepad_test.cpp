@@ -15,6 +15,7 @@
 
 #include "players/sound_player.hpp"
 #include "players/virtual_gamepad.hpp"
+#include "shell/game_frame.hpp"
 #include "test_support.hpp"
 #include "world/characters.hpp"
 
@@ -29,16 +30,19 @@ public:
     VirtualPad() { EXPECT_TRUE(plugged()) << SDL_GetError(); }
 };
 
+// The game frame of an edge that has nothing of its own to add.
+const shell::GameFrame game;
+
 // SDL's own queue, as the edges empty it: pumping reads the gamepads.
 void pump() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) shell::dispatch(event);
+    while (SDL_PollEvent(&event)) game.event(event);
 }
 
-// Frames as an edge runs them: the frame step, then the events.
+// Frames as an edge runs them: the frame, then the events.
 void frames(int count, double dt = FRAME) {
     for (int i = 0; i < count; ++i) {
-        shell::frame_step(dt);
+        game.frame(dt);
         pump();
     }
 }

@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/desktop.hpp"
+#include "players/fake_clock.hpp"
 #include "test_support.hpp"
 
 namespace {
-
-using desktop::Clock;
-using std::chrono::milliseconds;
 
 // A loop whose clock only moves when it waits, sleeps or draws.
 class ScriptedLoop {
@@ -36,27 +35,24 @@ public:
     void run(int frame_limit) {
         shell::running = true;
         desktop::LoopIo io;
-        io.now = [this] { return start_ + to_duration(now_ms_); };
-        io.sleep_until = [this](Clock::time_point t) { now_ms_ = std::max(now_ms_, ms_of(t)); };
+        clock_.drive(io);
         io.wait_event = [this](SDL_Event& e, int timeout_ms) {
-            if (!arrivals.empty() && arrivals.front().at_ms <= now_ms_ + timeout_ms) {
-                now_ms_ = std::max(now_ms_, arrivals.front().at_ms);
-                e = arrivals.front().event;
-                arrivals.pop_front();
-                return true;
-            }
-            now_ms_ += timeout_ms;
-            return false;
+            const std::optional<double> next =
+                arrivals.empty() ? std::nullopt : std::optional<double>(arrivals.front().at_ms);
+            if (!clock_.wait(timeout_ms, next)) return false;
+            e = arrivals.front().event;
+            arrivals.pop_front();
+            return true;
         };
         io.frame = [this](double dt) {
-            seen.push_back({"frame", now_ms_, dt});
+            seen.push_back({"frame", clock_.ms(), dt});
             ++frames_;
-            now_ms_ += frame_cost_ms;
+            clock_.advance(frame_cost_ms);
             for (double n : slow_frames)
-                if (n == frames_) now_ms_ += 300;
+                if (n == frames_) clock_.advance(300);
         };
         io.handle = [this](const SDL_Event& e) {
-            seen.push_back({"event", now_ms_, 0});
+            seen.push_back({"event", clock_.ms(), 0});
             if (e.type == SDL_QUIT) shell::running = false;
         };
         desktop::run_loop(io, frame_limit);
@@ -70,16 +66,7 @@ public:
     }
 
 private:
-    static Clock::duration to_duration(double ms) {
-        return std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(ms));
-    }
-    double ms_of(Clock::time_point t) const {
-        return std::chrono::duration<double, std::milli>(t - start_).count();
-    }
-
-    const Clock::time_point start_ = Clock::time_point{} + std::chrono::hours(1);
-    double now_ms_ = 0;
+    players::FakeClock clock_;
     int frames_ = 0;
 };
 

@@ -13,15 +13,17 @@
 #include <vector>
 
 #include "desktop/desktop.hpp"
+#include "players/fake_clock.hpp"
 #include "test_support.hpp"
 
 namespace {
 
 using test_support::key_event;
 
-// The desktop's frame loop with a fake clock: each frame's events arrive
-// together right after it is presented, and the clock jumps so that the next
-// frame comes `dt` after the last; records what happened when.
+// The game frame through the desktop's frame loop with a fake clock: each
+// frame's events arrive together right after it is presented, and the clock
+// jumps so that the next frame comes `dt` after the last; records what
+// happened when.
 class ScriptedIo {
 public:
     double dt = 1.0 / 60;
@@ -32,25 +34,8 @@ public:
     // Runs `frames` frames through desktop::run_loop, each followed by its
     // batch; the loop ends early on a quit request.
     void run(int frames) {
-        desktop::LoopIo io;
-        io.now = [this] { return start_ + std::chrono::milliseconds(now_ms_); };
-        io.sleep_until = [this](desktop::Clock::time_point t) {
-            now_ms_ = std::max(now_ms_, ms_of(t));
-        };
-        io.wait_event = [this](SDL_Event& e, int timeout_ms) {
-            if (!pending_.empty()) {
-                e = pending_.front();
-                pending_.erase(pending_.begin());
-                log.push_back("event");
-                return true;
-            }
-            now_ms_ = std::max(now_ms_ + timeout_ms, frame_ms_ + std::llround(dt * 1000));
-            return false;
-        };
-        io.frame = [this](double step_dt) {
-            frame_ms_ = now_ms_;
-            log.push_back("pace");
-            shell::frame_step(step_dt);
+        shell::FrameHooks hooks;
+        hooks.present = [this] {
             log.push_back("present");
             if (after_present) after_present();
             if (!batches.empty()) {
@@ -58,17 +43,31 @@ public:
                 batches.pop_front();
             }
         };
-        io.handle = shell::dispatch;
+        const shell::GameFrame game(hooks);
+        desktop::LoopIo io = desktop::game_loop_io(game, {});
+        clock_.drive(io);
+        io.wait_event = [this](SDL_Event& e, int timeout_ms) {
+            if (!pending_.empty()) {
+                e = pending_.front();
+                pending_.erase(pending_.begin());
+                log.push_back("event");
+                return true;
+            }
+            clock_.wait(timeout_ms);
+            clock_.advance_to(frame_ms_ + std::llround(dt * 1000));
+            return false;
+        };
+        io.frame = [this, &game](double step_dt) {
+            frame_ms_ = clock_.ms();
+            log.push_back("pace");
+            game.frame(step_dt);
+        };
         desktop::run_loop(io, frames);
     }
 
 private:
-    long long ms_of(desktop::Clock::time_point t) const {
-        return std::chrono::ceil<std::chrono::milliseconds>(t - start_).count();
-    }
-
-    const desktop::Clock::time_point start_ = desktop::Clock::time_point{} + std::chrono::hours(1);
-    long long now_ms_ = 0, frame_ms_ = 0;
+    players::FakeClock clock_;
+    double frame_ms_ = 0;
     std::vector<SDL_Event> pending_;
 };
 

@@ -1,5 +1,6 @@
 // The desktop's sound module on the real mixer (dummy audio driver): fading
-// order, per-instance volume, silent sounds and a lost output.
+// order, per-instance volume, silent sounds, and its own output lost and
+// opened again.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/assets.hpp"
+#include "players/fake_clock.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -153,6 +155,81 @@ TEST_F(SoundTest, WithTheOutputLostSoundsGoOnSilently) {
     assets::play_blip(assets::note_sound("pause"));
     assets::notes.clear();  // each sound halts its channels as it goes
     ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Event device_event(Uint32 type, Uint32 which, bool capture = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.adevice.which = which;
+    e.adevice.iscapture = capture ? 1 : 0;
+    return e;
+}
+
+// The module's own sound output: opened with the game's voices, and when it
+// goes away (the sound server stopped) closed, said so and opened again,
+// with the music volume it had. Other devices coming and going, a
+// microphone's included, change nothing and say nothing.
+TEST(SoundOutputTest, OnlyTheOutputsRemovalReopensIt) {
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a device added", device_event(SDL_AUDIODEVICEADDED, 2), ""},
+        {"a microphone removed", device_event(SDL_AUDIODEVICEREMOVED, 2, true), ""},
+        {"a device never opened removed", device_event(SDL_AUDIODEVICEREMOVED, 0), ""},
+        {"the output removed", device_event(SDL_AUDIODEVICEREMOVED, 2),
+         "zumbelo: the sound output went away; trying to open it again\n"
+         "zumbelo: the sound output is back\n"},
+    };
+    desktop::MixerSounds sounds;
+    ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Mix_AllocateChannels(-1), sound::VOICES);
+    sounds.set_music_volume(0.3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        sounds.handle(c.event);
+        sounds.retry();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_FALSE(sounds.lost());
+        EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(Mix_AllocateChannels(-1), sound::VOICES) << "reopened with the game's voices";
+        EXPECT_EQ(Mix_VolumeMusic(-1), 38) << "and its music volume";
+    }
+}
+
+// An output that cannot be opened again is tried about once a second, not
+// at every frame, until it is back.
+TEST(SoundOutputTest, ALostOutputIsTriedAgainAboutOnceASecond) {
+    players::FakeClock clock;
+    desktop::MixerSounds sounds([&clock] { return clock.now(); });
+    // The sound server gone: the audio layer down, and no driver to bring it up.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "none such", SDL_HINT_OVERRIDE);
+    testing::internal::CaptureStderr();
+    sounds.handle(device_event(SDL_AUDIODEVICEREMOVED, 2));
+    EXPECT_TRUE(sounds.lost());
+    // Back from now on: only a try finds it.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    for (double ms : {0.0, 500.0, 990.0}) {
+        SCOPED_TRACE(ms);
+        clock.advance_to(ms);
+        sounds.retry();
+        EXPECT_TRUE(sounds.lost()) << "tried again before the second was up";
+    }
+    clock.advance_to(1000);
+    sounds.retry();
+    EXPECT_FALSE(sounds.lost());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zumbelo: the sound output went away; trying to open it again\n"
+              "zumbelo: the sound output is back\n");
+    EXPECT_EQ(Mix_AllocateChannels(-1), sound::VOICES);
 }
 
 }  // namespace

@@ -18,11 +18,23 @@
 #include <vector>
 
 #include "desktop/desktop.hpp"
+#include "players/fake_clock.hpp"
 #include "test_support.hpp"
 #include "ui/prerender.hpp"
 #include "world/aura.hpp"
 
 namespace {
+
+// The desktop's sound module, whose destruction, which closes its sound
+// output, is written down as "close_audio".
+class RecordedSounds : public desktop::MixerSounds {
+public:
+    explicit RecordedSounds(std::vector<std::string>& calls) : calls_(calls) {}
+    ~RecordedSounds() override { calls_.push_back("close_audio"); }
+
+private:
+    std::vector<std::string>& calls_;
+};
 
 // An edge of the test's own, drawing into an off-screen frame, that writes
 // down each hook as it is called.
@@ -36,13 +48,9 @@ public:
         e.open_game_file = open_file;
         e.open_audio = [this]() -> std::unique_ptr<sound::Module> {
             calls.push_back("open_audio");
-            EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-            EXPECT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
-            return std::make_unique<desktop::MixerSounds>();
-        };
-        e.close_audio = [this] {
-            calls.push_back("close_audio");
-            Mix_CloseAudio();
+            auto sounds = std::make_unique<RecordedSounds>(calls);
+            EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << Mix_GetError();
+            return sounds;
         };
         e.open_window = [this] {
             calls.push_back("open_window");
@@ -148,7 +156,6 @@ TEST(StartupTest, AnEdgeThatSkipsAStepIsRefused) {
     const std::map<std::string, Clear> cases = {
         {"open_game_file", [](shell::Edge& e) { e.open_game_file = nullptr; }},
         {"open_audio", [](shell::Edge& e) { e.open_audio = nullptr; }},
-        {"close_audio", [](shell::Edge& e) { e.close_audio = nullptr; }},
         {"open_window", [](shell::Edge& e) { e.open_window = nullptr; }},
         {"frame_surface", [](shell::Edge& e) { e.frame_surface = nullptr; }},
         {"close_window", [](shell::Edge& e) { e.close_window = nullptr; }},
@@ -219,33 +226,12 @@ std::string trace_a_run() {
     constexpr int FRAMES = 900;
 
     std::ostringstream trace;
-    long long now_ms = 0;
+    players::FakeClock clock;
     int idle_steps = 0;
     std::vector<SDL_Event> pending;
-    desktop::LoopIo io;
-    const desktop::Clock::time_point start{std::chrono::hours(1)};
-    io.now = [&] { return start + std::chrono::milliseconds(now_ms); };
-    io.sleep_until = [&](desktop::Clock::time_point t) {
-        now_ms =
-            std::max(now_ms, static_cast<long long>(
-                                 std::chrono::ceil<std::chrono::milliseconds>(t - start).count()));
-    };
-    io.wait_event = [&](SDL_Event& e, int timeout_ms) {
-        if (pending.empty()) {
-            now_ms += timeout_ms;
-            return false;
-        }
-        e = pending.front();
-        pending.erase(pending.begin());
-        return true;
-    };
-    io.idle_step = [&] {
-        ++idle_steps;
-        now_ms += 1;
-        return ui::prerender_next();
-    };
-    io.frame = [&](double dt) {
-        shell::frame_step(dt);
+    // What a player could see: the frame presented, hashed.
+    shell::FrameHooks hooks;
+    hooks.present = [&] {
         const SDL_Surface* s = base::screen;
         std::size_t pixels = 0;
         for (int y = 0; y < s->h; ++y) {
@@ -257,7 +243,20 @@ std::string trace_a_run() {
               << ' ' << assets::volume << ' ' << notefall::score << ' ' << ui::kept_texts() << ' '
               << idle_steps << ' ' << pixels << '\n';
     };
-    io.handle = shell::dispatch;
+    const shell::GameFrame game(hooks);
+    desktop::LoopIo io = desktop::game_loop_io(game, {});
+    clock.drive(io);
+    io.wait_event = [&](SDL_Event& e, int timeout_ms) {
+        if (pending.empty()) return clock.wait(timeout_ms);
+        e = pending.front();
+        pending.erase(pending.begin());
+        return true;
+    };
+    io.idle_step = [&] {
+        ++idle_steps;
+        clock.advance(1);
+        return ui::prerender_next();
+    };
     shell::running = true;
     desktop::run_loop(io, FRAMES, [&](int frame) {
         auto it = script.find(frame);

@@ -101,28 +101,21 @@ inline std::string write_wav(const std::string& name, const std::vector<Sint16>&
     return path;
 }
 
-// The mixer opened on the dummy driver with the desktop's sound module in
-// use, for as long as it lives; sounds loaded meanwhile must go first.
+// The desktop's sound module, with the output it opens (the dummy driver's),
+// in use for as long as it lives; sounds loaded meanwhile must go first.
 class Mixer {
 public:
-    explicit Mixer(int buffer_frames = 512) {
-        ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-              Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, buffer_frames) == 0;
-        EXPECT_TRUE(ok_) << Mix_GetError();
+    Mixer() {
+        EXPECT_TRUE(ok()) << Mix_GetError();
         sound::use(&sounds_);
     }
-    ~Mixer() {
-        sound::use(nullptr);
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    ~Mixer() { sound::use(nullptr); }
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; }
     desktop::MixerSounds& sounds() { return sounds_; }
 
 private:
-    bool ok_ = false;
     desktop::MixerSounds sounds_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "base/pixels.hpp"
 #include "shell/frame_pacer.hpp"
+#include "shell/game_frame.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
 #include "web/lane_view.hpp"
@@ -120,7 +121,6 @@ shell::Edge edge() {
     shell::Edge edge;
     edge.open_game_file = base::open_portably;
     edge.open_audio = open_audio;
-    edge.close_audio = [] {};
     edge.open_window = open_window;
     edge.frame_surface = frame_surface;
     edge.close_window = [] {
@@ -139,7 +139,22 @@ void present() {
     else
         SDL_BlitSurface(frame.get(), nullptr, canvas, nullptr);  // SDL converts any other
     SDL_UpdateWindowSurface(window);
+    show_lane_view();
 }
+
+// The one game frame with the page's hooks: presenting into the canvas;
+// fingers, and a quit request, which a page has not (closing the tab ends
+// it), answered here.
+shell::GameFrame game_frame() {
+    shell::FrameHooks hooks;
+    hooks.present = present;
+    hooks.edge_event = [](const SDL_Event& event) {
+        return event.type == SDL_QUIT || on_finger(event);
+    };
+    return shell::GameFrame(std::move(hooks));
+}
+
+const shell::GameFrame game = game_frame();
 
 bool waiting(Uint32 first, Uint32 last) {
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0;
@@ -168,11 +183,7 @@ void dispatch_pending() {
         }
     }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        // A page has no quit: closing the tab ends it.
-        if (event.type == SDL_QUIT) continue;
-        if (!on_finger(event)) shell::dispatch(event);
-    }
+    while (SDL_PollEvent(&event)) game.event(event);
 }
 
 // SDL queues the browser's key and mouse button events from its own
@@ -208,13 +219,10 @@ void animation_frame() {
     if (loading && step_cost_ms > 0 && rest_arrived()) loading = shell::load_next_piece();
     dispatch_pending();
     touch_frame();
-    shell::save_choices();
     const double now = emscripten_get_now();
     double dt = 0;
     if (!pacer.due(now, dt)) return;
-    shell::frame_step(dt);
-    present();
-    show_lane_view();
+    game.frame(dt);
     step_cost_ms = emscripten_get_now() - now;
 }
 

@@ -14,6 +14,7 @@
 
 extern "C" {
 // web/sounds.js
+void zumbelo_sound_voices(int voices);
 void zumbelo_sound_load(int id, const unsigned char* bytes, int size, const char* path);
 void zumbelo_sound_copy(int id, int same_file);
 void zumbelo_sound_unload(int id);
@@ -53,6 +54,10 @@ std::vector<unsigned char> read_all(const std::string& path) {
 }
 
 }  // namespace
+
+BrowserSounds::BrowserSounds() {
+    zumbelo_sound_voices(sound::VOICES);
+}
 
 BrowserSounds::~BrowserSounds() {
     for (sound::SoundId id = 0; id < static_cast<sound::SoundId>(loaded_.size()); ++id)

@@ -9,12 +9,13 @@
 namespace web {
 
 // Each sound's file handed to the browser to decode, once; each start a
-// voice of the browser's own, at most eight at once as on the desktop. The
+// voice of the browser's own, at most sound::VOICES at once as on the
+// desktop. The
 // page's audio context (page.js) plays them; a sound not yet decoded, or
 // started before the player first pressed anything, is not played.
 class BrowserSounds : public sound::Module {
 public:
-    BrowserSounds() = default;
+    BrowserSounds();
     BrowserSounds(const BrowserSounds&) = delete;
     BrowserSounds& operator=(const BrowserSounds&) = delete;
     ~BrowserSounds() override;

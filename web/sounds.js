@@ -6,9 +6,10 @@
 // its own files.
 mergeInto(LibraryManager.library, {
   $zumbeloSounds: {
-    // As many instances at once as SDL_mixer's channels on the desktop: a
-    // start beyond them is dropped there too.
-    MAX_LIVE: 8,
+    // As many instances at once as the desktop's mixer has channels
+    // (sound::VOICES, handed over by the game's sound module): a start
+    // beyond them is dropped there too. None until then.
+    voices: 0,
     sounds: [],     // by id: {file: {buffer, path}, live: [instances]}; null once unloaded
     liveCount: 0,   // instances sounding, over all sounds
     calls: [],      // what was done, for the page's tests (web/probe.cpp)
@@ -42,6 +43,11 @@ mergeInto(LibraryManager.library, {
         instance.source.stop();
       });
     }
+  },
+
+  zumbelo_sound_voices__deps: ['$zumbeloSounds'],
+  zumbelo_sound_voices: function (voices) {
+    zumbeloSounds.voices = voices;
   },
 
   zumbelo_sound_load__deps: ['$zumbeloSounds', 'malloc', 'free'],
@@ -122,7 +128,7 @@ mergeInto(LibraryManager.library, {
     // first moments after the page starts.
     if (!context) call.dropped = 'no audio';
     else if (!sound.file.buffer) call.dropped = 'not decoded yet';
-    else if (zumbeloSounds.liveCount >= zumbeloSounds.MAX_LIVE) call.dropped = 'all voices busy';
+    else if (zumbeloSounds.liveCount >= zumbeloSounds.voices) call.dropped = 'all voices busy';
     // Before the player has pressed anything the browser keeps the context
     // suspended; what started then would all sound at once at the first
     // click. The press that resumes it comes before the game sees it, so
