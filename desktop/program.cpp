@@ -7,7 +7,7 @@
 
 #include "base/assets.hpp"
 #include "desktop/desktop.hpp"
-#include "desktop/settings_file.hpp"
+#include "desktop/system.hpp"
 #include "ui/menu.hpp"
 #include "ui/prerender.hpp"
 

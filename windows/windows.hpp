@@ -1,8 +1,10 @@
-// The Windows edge: what the desktop's shared SDL part (desktop/desktop.hpp)
-// asks of the system, in Windows' own calls. Paths are UTF-8 inside the game
-// and wide (UTF-16) at every call into Windows, so a folder named with
-// spaces or non-ASCII letters works.
+// The Windows edge: what the desktop asks of the system (desktop/system.hpp)
+// in Windows' own calls, and the program's entry. Paths are UTF-8 inside
+// the game and wide (UTF-16) at every call into Windows, so a folder named
+// with spaces or non-ASCII letters works.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -12,8 +14,33 @@ namespace windows {
 std::wstring widen(const std::string& text);
 std::string narrow(const std::wstring& text);
 
-// The last Windows error as one line.
+// A Windows error as one line; the last one.
+std::string error_text(DWORD code);
 std::string last_error_text();
+
+// Closes its handle when it goes.
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle() {
+        if (valid()) CloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+// %APPDATA%\zumbelo, the game's folder for the player's choices and its
+// log; empty when APPDATA is not set.
+std::string own_folder();
+
+// Makes folder and its missing parents (each inheriting its parent's
+// permissions). Returns "" or why it could not.
+std::string make_folders(const std::string& folder);
 
 // Makes the folder the .exe lies in the working folder, where the game
 // finds its images/, sounds/ and fonts/ whatever folder it was started
