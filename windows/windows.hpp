@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 namespace windows {
 
@@ -50,5 +51,31 @@ void work_beside_program();
 // The line of a failure that ends the game, in a message box titled
 // "Zumbelo": a Windows player has no terminal.
 void show_failure(const std::string& line);
+
+// The program's error output kept where a player can find it, for as long
+// as this lives (the whole of main): every line written to stderr, the
+// game's own "zumbelo: ..." and its libraries' alike, is appended with the
+// local time to zumbelo.log in own_folder(), or, when that folder is not
+// there or cannot be made or written, beside the .exe or else in %TEMP%.
+// A log past LOG_LIMIT keeps only its newest lines. The lines still go to
+// the error output the program was given, when it has one (started from a
+// console). Nothing is written, and no folder made, until a line comes.
+constexpr unsigned long LOG_LIMIT = 64 * 1024;  // bytes
+class MessageLog {
+public:
+    MessageLog();
+    // Every line written so far is in the log; stderr is back where it was.
+    ~MessageLog();
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+
+private:
+    void keep(HANDLE from);  // the reading thread
+    void write(const std::string& line);
+
+    int given_ = -1;    // a copy of the error output the program was given
+    std::string path_;  // the log once a line found a place for it
+    std::thread reader_;
+};
 
 }  // namespace windows
