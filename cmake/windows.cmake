@@ -1,7 +1,7 @@
-# The Windows build (cross-built with cmake/mingw-w64.cmake): the same game
-# with the desktop's shared SDL part (window, sound, presenting, frame loop)
-# and the Windows edge (windows/) in place of the desktop's POSIX files,
-# linked against the SDL2 family built for Windows (scripts/windows_libs.sh).
+# The Windows build (cross-built with cmake/mingw-w64.cmake): the same game,
+# the desktop edge (desktop/) whole, and what it asks of the system in
+# Windows' calls (windows/) where the Linux build has posix/, linked against
+# the SDL2 family built for Windows (scripts/windows_libs.sh).
 # The asset tool runs natively; its icons make the .exe's icon.
 set(ZUMBELO_ASSETS_DIR "" CACHE PATH "Folder holding the asset tool's images/, sounds/, fonts/ and icons/")
 if(NOT EXISTS ${ZUMBELO_ASSETS_DIR}/icons/hicolor/256x256/apps/zumbelo.png)
@@ -13,9 +13,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer SDL2_ttf)
 
 file(GLOB WINDOWS_SOURCES CONFIGURE_DEPENDS
-  base/*.cpp notefall/*.cpp world/*.cpp ui/*.cpp shell/*.cpp windows/*.cpp)
-list(APPEND WINDOWS_SOURCES desktop/loop.cpp desktop/mixer_sounds.cpp desktop/program.cpp
-  desktop/window_place.cpp)
+  base/*.cpp notefall/*.cpp world/*.cpp ui/*.cpp shell/*.cpp desktop/*.cpp windows/*.cpp)
 
 # Windows wants several sizes in one .ico; Explorer picks the one it shows.
 set(icon_pngs "")

@@ -1,12 +1,10 @@
 // The desktop edge: the process, the media layer, the window, the audio
-// device, the pacing of frames and the event queue. The only room that talks
-// to the operating system; the game below sees a frame step and events.
+// device, the pacing of frames and the event queue; the game below sees a
+// frame step and events.
 //
-// Its window, sound, presenting and frame loop (loop.cpp, program.cpp,
-// window_place.cpp) are SDL alone and are shared with the Windows edge;
-// what talks to the system itself (game_files.cpp, settings_file.cpp,
-// main.cpp) is POSIX here and has its Windows counterparts in windows/.
-// This header names no type of either system.
+// All of desktop/ is SDL and C++ alone, built on Linux and on Windows alike;
+// what it asks of the system itself is declared in system.hpp and given by
+// posix/ or windows/. This header names no type of either system.
 #pragma once
 
 #include <chrono>
@@ -215,17 +213,5 @@ int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr,
 // manager's borders included (waiting briefly for it to say how wide they
 // are): a window that does not fit is made smaller and centred.
 void fit_window_on_screen(SDL_Window* window);
-
-// A game file opened once with the system's calls, without blocking (a FIFO
-// in a file's place cannot hang the game), checked through its descriptor
-// and handed on as a stream over that descriptor: a file swapped in after
-// the check is never read. Throws GameFileError. The desktop's edge hands it
-// to the start-up, which installs it as base::open_game_file.
-base::RWopsPtr open_checked_file(const std::string& path);
-
-// Makes sure descriptors 0, 1 and 2 are open (on /dev/null when closed), so
-// that no connection the libraries open later takes their place and gets
-// the game's messages written into it. First thing in main().
-void guard_standard_descriptors();
 
 }  // namespace desktop

@@ -5,7 +5,7 @@
 
 #include "base/pixels.hpp"
 #include "desktop/desktop.hpp"
-#include "desktop/settings_file.hpp"
+#include "desktop/system.hpp"
 #include "ui/prerender.hpp"
 
 namespace desktop {

@@ -167,8 +167,8 @@ std::string settings_text(const Settings& settings) {
 SettingsRead read_settings_text(const std::string& text) {
     auto damaged = [](std::string why) { return SettingsRead{DEFAULTS, std::move(why)}; };
     if (text.size() > MAX_SETTINGS_TEXT) {
-        return damaged("the text is " + std::to_string(text.size()) + " bytes, more than " +
-                       std::to_string(MAX_SETTINGS_TEXT));
+        // Not its size: a store may hand over only as much as shows it too long.
+        return damaged("more than " + std::to_string(MAX_SETTINGS_TEXT) + " bytes");
     }
 
     // Editors on some systems start a UTF-8 file with a byte-order mark.
@@ -313,6 +313,11 @@ std::string joined(const std::vector<Line>& lines, bool bom) {
 MergedSettings merge_settings(const std::string& stored_now, const Settings& before,
                               const Settings& now) {
     if (stored_now.empty()) return {settings_text(now), ""};
+    // Not one the game wrote, and a store may have handed only its start.
+    if (stored_now.size() > MAX_SETTINGS_TEXT) {
+        return {settings_text(now), "more than " + std::to_string(MAX_SETTINGS_TEXT) +
+                                        " bytes: written anew with the choices"};
+    }
     const std::string bom = "\xEF\xBB\xBF";
     const bool has_bom = stored_now.compare(0, bom.size(), bom) == 0;
     const std::string body = has_bom ? stored_now.substr(bom.size()) : stored_now;
@@ -428,17 +433,24 @@ void init_settings() {
     told_unsaved = false;
 }
 
+SettingsRead read_choices(const ChoicesStore& store) {
+    std::string text, problem;
+    if (!store.read) return {};
+    if (!store.read(text, problem)) {
+        if (problem.empty()) return {};
+        return {DEFAULTS, store.where + ": " + problem};
+    }
+    SettingsRead read = read_settings_text(text);
+    if (!read.problem.empty()) read.problem = store.where + ": " + read.problem;
+    return read;
+}
+
 void load_choices(const ChoicesStore& edge_store) {
     init_settings();
     store = edge_store;
-    std::string text, problem;
-    SettingsRead read;
-    if (store.read && store.read(text, problem)) {
-        read = read_settings_text(text);
-        if (!read.problem.empty()) problem = store.where + ": " + read.problem;
-    }
-    if (!problem.empty())
-        std::fprintf(stderr, "zumbelo: %s; using the default settings\n", problem.c_str());
+    const SettingsRead read = read_choices(store);
+    if (!read.problem.empty())
+        std::fprintf(stderr, "zumbelo: %s; using the default settings\n", read.problem.c_str());
     apply_settings(read.settings);
     if (read.settings.fullscreen && store.fullscreen && store.set_fullscreen)
         store.set_fullscreen(true);
@@ -478,7 +490,8 @@ void save_choices() {
         return;
     }
     if (!told_unsaved)
-        std::fprintf(stderr, "zumbelo: %s; your choices will not be kept\n", problem.c_str());
+        std::fprintf(stderr, "zumbelo: %s: %s; your choices will not be kept\n",
+                     store.where.c_str(), problem.c_str());
     told_unsaved = true;
 }
 

@@ -1,8 +1,9 @@
 // The player's choices kept between runs (the menu's volume and switches,
 // fullscreen): their text, and the one keeper that reads them at start-up
 // and stores each change. No file access here: each edge hands the keeper
-// its own store (desktop/settings_file on the desktop, local storage in the
-// page).
+// its own store, which only moves the text's bytes (a file on the desktop,
+// local storage in the page); the keeper alone judges the text and words
+// what is said about it.
 #pragma once
 
 #include <cstddef>
@@ -53,7 +54,8 @@ SettingsRead read_settings_text(const std::string& text);
 // value, a line that is not understood (no "key = value", a key in capitals,
 // a key given twice) is kept as a comment; a text the change would take past
 // MAX_SETTINGS_TEXT loses comment lines from its end. Only an empty or
-// binary stored text is replaced by settings_text(now). `dropped` says, in
+// binary stored text, or one longer than MAX_SETTINGS_TEXT, is replaced by
+// settings_text(now). `dropped` says, in
 // one line, what was not kept as it was and why; "" when everything was.
 struct MergedSettings {
     std::string text;
@@ -73,11 +75,14 @@ Settings chosen_settings();
 void apply_settings(const Settings& settings);
 
 // Where an edge keeps the text of the player's choices: the desktop a file,
-// the page its local storage, a Windows build its own place.
+// the page its local storage. It moves bytes and says where they live; its
+// problems are bare reasons ("Permission denied"), which the keeper puts
+// after `where` in its messages.
 struct ChoicesStore {
-    // The stored text into `text`, as it is (the keeper checks it); false
-    // when none is stored (first run) or it cannot be read, with a one-line
-    // reason in `problem` in the latter case.
+    // The stored text into `text`, as it is (the keeper checks it, its size
+    // included: a store may hand over only the first MAX_SETTINGS_TEXT + 1
+    // bytes of a longer one); false when none is stored (first run) or it
+    // cannot be read, with a one-line reason in `problem` in the latter case.
     std::function<bool(std::string& text, std::string& problem)> read;
     // Where the text lives, for messages ("settings file <path>").
     std::string where = "stored choices";
@@ -94,6 +99,13 @@ struct ChoicesStore {
     std::function<bool()> fullscreen;
     std::function<void(bool on)> set_fullscreen;
 };
+
+// The stored choices, read through the store and judged: the settings, and
+// a one-line problem that names store.where when the store could not be
+// read or its text is damaged (then the defaults, all of them). Nothing
+// stored (the first run, or a store without read) gives the defaults and
+// no problem.
+SettingsRead read_choices(const ChoicesStore& store);
 
 // Start-up, once the menu exists: reads the stored choices and puts them
 // into effect (labels included; fullscreen through the store); a problem is

@@ -13,8 +13,10 @@ declare -A may=(
   [ui]="base notefall ui"
   [shell]="base notefall world ui shell"
   [desktop]="base notefall world ui shell desktop"
-  [web]="base notefall world ui shell players web"
+  # What the desktop asks of the system, one room per system.
+  [posix]="base notefall world ui shell desktop posix"
   [windows]="base notefall world ui shell desktop windows"
+  [web]="base notefall world ui shell players web"
   # Beside the game: the scripted players that the tests, the screenshots
   # and the page's drivers share, the screenshots' driver and the benchmark.
   [players]="base notefall world ui shell players"
@@ -41,21 +43,16 @@ for room in "${!may[@]}"; do
   done < <(find "$room" \( -name '*.cpp' -o -name '*.hpp' \) -exec grep -H '#include "' {} + || true)
 done
 
-# The desktop's files that the Windows build compiles too (cmake/windows.cmake)
-# and the desktop headers windows/ includes are SDL and C++ alone: no POSIX
-# header.
-shared=(desktop/loop.cpp desktop/mixer_sounds.cpp desktop/program.cpp desktop/window_place.cpp
-        desktop/desktop.hpp desktop/settings_file.hpp)
-posix='#include <(unistd|fcntl|dirent|pwd|signal|poll|termios|sys/)'
-if grep -HE "$posix" "${shared[@]}"; then
-  echo "the desktop's files shared with Windows include POSIX headers"
-  bad=1
-fi
-while IFS= read -r line; do
-  included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
-  if [[ $included == desktop/* ]] && ! grep -qxF "$included" < <(printf '%s\n' "${shared[@]}"); then
-    echo "${line%%:*} includes $included: windows may take only the desktop's shared files"
+# Each build takes desktop/ whole, on Linux and on Windows alike: no header of
+# either system there, only in its own room (posix/, windows/).
+posix='#include <(unistd|fcntl|dirent|pwd|grp|signal|poll|termios|dlfcn|pthread|sys/)'
+windows='#include <(windows|winbase|winuser|winnt|winsock2?|ws2tcpip|shlobj|shellapi|io|direct|process)\.h>'
+for system in POSIX Windows; do
+  regex=$posix
+  [[ $system == Windows ]] && regex=$windows
+  if find desktop \( -name '*.cpp' -o -name '*.hpp' \) -exec grep -HiE "$regex" {} + ; then
+    echo "desktop/ includes $system headers: they belong in posix/ or windows/"
     bad=1
   fi
-done < <(grep -H '#include "' windows/*.cpp windows/*.hpp || true)
+done
 exit "$bad"

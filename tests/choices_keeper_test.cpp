@@ -18,12 +18,14 @@ using shell::Settings;
 struct FakeStore {
     bool has_text = false;
     std::string text;
-    std::string read_problem, write_problem;
+    std::string read_problem, write_problem;  // bare reasons, as a store gives them
+    std::string where = "stored choices";
     int writes = 0;
     bool window_fullscreen = false;
 
     shell::ChoicesStore store(bool with_window = true) {
         shell::ChoicesStore s;
+        s.where = where;
         s.read = [this](std::string& out, std::string& problem) {
             if (!read_problem.empty()) problem = read_problem;
             if (!read_problem.empty() || !has_text) return false;
@@ -142,7 +144,8 @@ TEST_F(ChoicesKeeper, AReadProblemIsSaidOnceAndTheDefaultsAreUsed) {
         const char* line;
     };
     FakeStore unreadable;
-    unreadable.read_problem = "settings file /x: Permission denied";
+    unreadable.where = "settings file /x";
+    unreadable.read_problem = "Permission denied";
     FakeStore damaged;  // the page hands its text as it is
     damaged.has_text = true;
     damaged.text = "easy = yes\nvolume = 7\n";
@@ -178,7 +181,8 @@ TEST_F(ChoicesKeeper, AWriteFailureIsSaidOnceAndTheNextChangeTriesAgain) {
     FakeStore fake;
     fake.has_text = true;
     fake.text = "# mine\n";
-    fake.write_problem = "settings not saved to /x: No space left on device";
+    fake.where = "settings file /x";
+    fake.write_problem = "cannot write: No space left on device";
     shell::load_choices(fake.store());
     testing::internal::CaptureStderr();
     ui::set_easy_mode(true);
@@ -189,8 +193,8 @@ TEST_F(ChoicesKeeper, AWriteFailureIsSaidOnceAndTheNextChangeTriesAgain) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(said), 1) << said;
     EXPECT_EQ(said,
-              "zumbelo: settings not saved to /x: No space left on device; your choices will not "
-              "be kept\n");
+              "zumbelo: settings file /x: cannot write: No space left on device; your choices "
+              "will not be kept\n");
 
     fake.write_problem.clear();
     shell::save_choices();

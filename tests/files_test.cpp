@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desktop/desktop.hpp"
+#include "desktop/system.hpp"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The settings kept between runs: the text's format and what counts as
-// damage, and the file's path, reading and atomic writing on disk.
+// damage, and the file's path, reading and atomic writing on disk through
+// the desktop's store, judged by the keeper.
 #include "shell/settings.hpp"
 
 #include <fcntl.h>
@@ -19,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/settings_file.hpp"
+#include "desktop/system.hpp"
 #include "test_support.hpp"
 #include "ui/menu.hpp"
 
@@ -246,6 +247,10 @@ TEST(SettingsMerge, OnlyThisRunsChangeIsWrittenOverTheTextStoredNow) {
          easy, "volume = 0.5\n# mine\neasy = yes\n"},
         {"binary junk is replaced", std::string("\x89PNG\0\x1a", 6), defaults, easy,
          shell::settings_text(easy)},
+        // A store hands over at most one byte past the limit of a longer text.
+        {"a text past the limit is replaced",
+         "zoom = 2\n" + std::string(shell::MAX_SETTINGS_TEXT - 8, '#'), defaults, easy,
+         shell::settings_text(easy)},
         {"a text the added line would take past the limit loses comments from its end", near_limit,
          defaults, one_key, near_limit_after},
     };
@@ -348,6 +353,19 @@ Settings non_default() {
     return Settings{0.8, true, true, true};
 }
 
+// The settings in the file at path as the keeper reads them through the
+// desktop's store; the problem names the file.
+Settings load(const std::string& path, std::string& problem) {
+    const shell::SettingsRead read = shell::read_choices(desktop::settings_file_store(path));
+    problem = read.problem;
+    return read.settings;
+}
+
+// The text of these settings stored whole in the file at path.
+bool save(const std::string& path, const Settings& settings, std::string& problem) {
+    return desktop::settings_file_store(path).write(shell::settings_text(settings), problem);
+}
+
 // A fresh folder, removed with everything in it afterwards. World-readable
 // so that the rows run as an unprivileged user get as far as the file.
 class SettingsFile : public ::testing::Test {
@@ -393,15 +411,15 @@ private:
 
 TEST_F(SettingsFile, MissingFileIsTheFirstRunAndNoProblem) {
     std::string problem = "stale";
-    EXPECT_EQ(desktop::load_settings(path, problem), Settings{});
+    EXPECT_EQ(load(path, problem), Settings{});
     EXPECT_EQ(problem, "");
 }
 
 TEST_F(SettingsFile, SavedSettingsLoadBack) {
     std::string problem;
-    ASSERT_TRUE(desktop::save_settings(path, non_default(), problem)) << problem;
+    ASSERT_TRUE(save(path, non_default(), problem)) << problem;
     EXPECT_EQ(problem, "");
-    EXPECT_EQ(desktop::load_settings(path, problem), non_default());
+    EXPECT_EQ(load(path, problem), non_default());
     EXPECT_EQ(problem, "");
 }
 
@@ -432,7 +450,7 @@ TEST_F(SettingsFile, UnusableFileGivesDefaultsAndAProblemNamingIt) {
         std::string file = dir + "/" + c.file;
         c.make(file);
         std::string problem;
-        EXPECT_EQ(desktop::load_settings(file, problem), Settings{});
+        EXPECT_EQ(load(file, problem), Settings{});
         EXPECT_NE(problem.find(file), std::string::npos) << problem;
         EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
         expect_one_clean_line(problem);
@@ -464,7 +482,7 @@ TEST_F(SettingsFile, HugeFileIsRefusedUnread) {
     ASSERT_EQ(fs::file_size(path), 10'000'000u);
     std::optional<long long> before = bytes_read();
     std::string problem;
-    EXPECT_EQ(desktop::load_settings(path, problem), Settings{});
+    EXPECT_EQ(load(path, problem), Settings{});
     std::optional<long long> after = bytes_read();
     EXPECT_NE(problem.find(path + ": more than 4096 bytes"), std::string::npos) << problem;
     if (before && after) {
@@ -478,7 +496,7 @@ TEST_F(SettingsFile, ProblemStaysOneLineWhateverThePath) {
     fs::create_directory(folder);
     write_file(folder + "/settings.txt", "volume = 7\n");
     std::string problem;
-    desktop::load_settings(folder + "/settings.txt", problem);
+    load(folder + "/settings.txt", problem);
     EXPECT_NE(problem.find("odd?name/settings.txt"), std::string::npos) << problem;
     expect_one_clean_line(problem);
 }
@@ -489,7 +507,7 @@ TEST_F(SettingsFile, UnreadableFileGivesDefaultsAndAProblem) {
     AsUnprivileged user;
     if (!user.usable()) GTEST_SKIP() << "cannot leave root, which reads any file";
     std::string problem;
-    EXPECT_EQ(desktop::load_settings(path, problem), Settings{});
+    EXPECT_EQ(load(path, problem), Settings{});
     EXPECT_NE(problem.find(path + ": Permission denied"), std::string::npos) << problem;
 }
 
@@ -499,7 +517,7 @@ TEST_F(SettingsFile, FirstSaveCreatesPrivateFolders) {
     ::chmod(home.c_str(), 0755);
     std::string file = home + "/.config/zumbelo/settings.txt";
     std::string problem;
-    ASSERT_TRUE(desktop::save_settings(file, non_default(), problem)) << problem;
+    ASSERT_TRUE(save(file, non_default(), problem)) << problem;
     EXPECT_EQ(mode_of(home + "/.config"), 0700);
     EXPECT_EQ(mode_of(home + "/.config/zumbelo"), 0700);
     EXPECT_EQ(mode_of(home), 0755);  // existing folders are left alone
@@ -511,10 +529,10 @@ TEST_F(SettingsFile, FirstSaveCreatesPrivateFolders) {
 TEST_F(SettingsFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     write_file(path, "# an older, longer file\n" + std::string(3000, '#') + "\n");
     std::string problem;
-    ASSERT_TRUE(desktop::save_settings(path, non_default(), problem)) << problem;
+    ASSERT_TRUE(save(path, non_default(), problem)) << problem;
     EXPECT_EQ(read_file(path), shell::settings_text(non_default()));
     EXPECT_EQ(names_in(dir), std::set<std::string>{"settings.txt"});
-    ASSERT_TRUE(desktop::save_settings(path, Settings{}, problem)) << problem;
+    ASSERT_TRUE(save(path, Settings{}, problem)) << problem;
     EXPECT_EQ(read_file(path), shell::settings_text(Settings{}));
     EXPECT_EQ(names_in(dir), std::set<std::string>{"settings.txt"});
 }
@@ -533,12 +551,11 @@ TEST_F(SettingsFile, FailedSaveSaysWhyAndLeavesNothingBehind) {
         // The temporary file is written, then cannot be renamed over a folder.
         {"a folder in the file's place", dir + "/taken/settings.txt",
          "cannot replace the file: Is a directory"},
-        {"no path", "", "no settings path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string problem;
-        EXPECT_FALSE(desktop::save_settings(c.file, non_default(), problem));
+        EXPECT_FALSE(save(c.file, non_default(), problem));
         EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
         expect_one_clean_line(problem);
     }
@@ -552,7 +569,7 @@ TEST_F(SettingsFile, UnwritableFolderFailsAndKeepsTheOldFile) {
     AsUnprivileged user;
     if (!user.usable()) GTEST_SKIP() << "cannot leave root, which writes any folder";
     std::string problem;
-    EXPECT_FALSE(desktop::save_settings(path, Settings{}, problem));
+    EXPECT_FALSE(save(path, Settings{}, problem));
     EXPECT_NE(problem.find("cannot create a temporary file: Permission denied"), std::string::npos)
         << problem;
     EXPECT_EQ(names_in(dir), std::set<std::string>{"settings.txt"});
@@ -575,7 +592,7 @@ TEST_F(SettingsFile, SaveKeepsTheFilesPermissions) {
             ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
         }
         std::string problem;
-        ASSERT_TRUE(desktop::save_settings(path, non_default(), problem)) << problem;
+        ASSERT_TRUE(save(path, non_default(), problem)) << problem;
         EXPECT_EQ(mode_of(path), c.after);
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "desktop/desktop.hpp"
+#include "desktop/system.hpp"
 #include "players/fake_clock.hpp"
 #include "test_support.hpp"
 #include "ui/prerender.hpp"

@@ -18,6 +18,7 @@
 #include "base/files.hpp"
 #include "base/sound.hpp"
 #include "desktop/desktop.hpp"
+#include "desktop/system.hpp"
 #include "notefall/notefall.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"

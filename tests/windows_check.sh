@@ -3,8 +3,9 @@
 # display, unpacked into a folder whose name has spaces and Cyrillic
 # letters and started from another folder: its first frame against the
 # Linux build's, a game started with "Играть" and played with A and S,
-# "Громче" kept in %APPDATA%, a message box when its data is missing, and
-# the .exe's icon.
+# "Громче" kept in %APPDATA%, a message box when its data is missing, what
+# it says while it plays on found in its log wherever %APPDATA% leaves it,
+# and the .exe's icon.
 #
 #   bash tests/windows_check.sh [ZIP] [LINUX_BUILD_DIR]
 #
@@ -99,7 +100,13 @@ settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/zumbelo/settings.t
 start() {
   (cd / && exec wine "$1") >"$work/wine.log" 2>&1 &
   game_pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zumbelo$' | head -n 1) || wid=
+  # Looked for again when xdotool cannot reach the display at once (a busy
+  # machine).
+  for _ in 1 2 3; do
+    wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zumbelo$' | head -n 1) || wid=
+    [[ -n $wid ]] && break
+    sleep 1
+  done
 }
 # mae A B: the mean absolute difference per channel, 0..255.
 mae() {
@@ -113,7 +120,11 @@ running() {
   exit 1
 }
 click() {
-  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  # Tried again when xdotool cannot reach the display at once (a busy machine).
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$wid" "$1" "$2" click 1 && break
+    sleep 0.5
+  done
   sleep 0.5
 }
 
@@ -201,4 +212,74 @@ else
   not_ok "without its data no window titled Zumbelo appeared"
 fi
 game_pid=
+
+# What the game says while it plays on, which no one sees on Windows, is in
+# zumbelo.log: each line after the date and time.
+said='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} zumbelo: '
+# logged LOG REGEX: the line turns up in the log within a few seconds.
+logged() {
+  for _ in $(seq 20); do
+    grep -qE "$2" "$1" 2>/dev/null && return
+    sleep 0.5
+  done
+  return 1
+}
+stop() {
+  wineserver -k 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=
+}
+# with_appdata VALUE (none: unset): %APPDATA% for the next start. Wine sets
+# it from its registry and puts it back when its server starts again, so
+# the server is kept running until stop.
+with_appdata() {
+  wineserver -w
+  wineserver -p
+  if [[ $1 == none ]]; then
+    wine reg delete 'HKCU\Volatile Environment' /v APPDATA /f >/dev/null 2>&1
+  else
+    wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$1" /f >/dev/null 2>&1
+  fi
+}
+
+# A settings file that can be neither read nor replaced (a folder in its
+# place): said at the start and at the first change, into %APPDATA%.
+rm -rf "$settings"
+mkdir -p "$settings"
+start "$game/zumbelo.exe"
+[[ -n $wid ]] && click 125 350
+log="$(dirname "$settings")/zumbelo.log"
+if logged "$log" "${said}settings file .*settings\.txt: a folder, not a file; using the default settings" &&
+   logged "$log" "${said}settings file .*settings\.txt: cannot replace the file: .*; your choices will not be kept"; then
+  ok "a settings file that cannot be read or replaced is said in %APPDATA%\\zumbelo\\zumbelo.log"
+else
+  not_ok "no lines about the unusable settings file in $log: $(cat "$log" 2>&1)"
+fi
+stop
+rm -rf "$settings"
+
+# %APPDATA% naming a file, where the game's folder cannot be made: the line
+# of the first change is in zumbelo.log beside the .exe.
+echo x >"$work/a file"
+rm -f "$game/zumbelo.log"
+with_appdata "$(winepath -w "$work/a file")"
+start "$game/zumbelo.exe"
+[[ -n $wid ]] && click 125 350
+if logged "$game/zumbelo.log" "${said}settings file .*: .*a file is not a folder; your choices will not be kept"; then
+  ok "with no folder to be made in %APPDATA%, a change that cannot be kept is said in zumbelo.log beside the .exe"
+else
+  not_ok "no line about the choices in $game/zumbelo.log: $(cat "$game/zumbelo.log" 2>&1)"
+fi
+stop
+
+# No %APPDATA% at all: said at the start, beside the .exe too.
+rm -f "$game/zumbelo.log"
+with_appdata none
+start "$game/zumbelo.exe"
+if logged "$game/zumbelo.log" "${said}APPDATA is not set; your choices will not be kept"; then
+  ok "without APPDATA the game says so in zumbelo.log beside the .exe"
+else
+  not_ok "no line about APPDATA in $game/zumbelo.log: $(cat "$game/zumbelo.log" 2>&1)"
+fi
+stop
 exit "$failed"

@@ -4,36 +4,22 @@
 #include <SDL.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <vector>
 
-#include "desktop/desktop.hpp"
-#include "desktop/settings_file.hpp"
+#include "desktop/system.hpp"
 #include "windows/windows.hpp"
 
 namespace desktop {
 
 namespace {
 
+using windows::Handle;
 using windows::last_error_text;
 using windows::widen;
-
-// Closes its handle when it goes.
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() {
-        if (valid()) CloseHandle(h_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 // Opened for reading, shared with readers only: no one writes it while we
 // read. Never a folder (that needs FILE_FLAG_BACKUP_SEMANTICS).
@@ -142,55 +128,50 @@ base::RWopsPtr open_checked_file(const std::string& path) {
 }
 
 std::string settings_path() {
-    const wchar_t* appdata = _wgetenv(L"APPDATA");
-    if (!appdata || !*appdata) return {};
-    return windows::narrow(appdata) + "\\zumbelo\\settings.txt";
+    const std::string folder = windows::own_folder();
+    return folder.empty() ? "" : folder + "\\settings.txt";
 }
 
 std::string no_settings_path_reason() {
     return "APPDATA is not set";
 }
 
+namespace {
+
+// The store's read (see system.hpp); the problem is a bare reason.
 bool read_settings_file(const std::string& path, std::string& text, std::string& problem) {
+    text.clear();
     problem.clear();
-    if (path.empty()) return false;
     Handle file(open_for_reading(path));
     if (!file.valid()) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
-        problem = "cannot read the settings file " + path + ": " + last_error_text();
+        const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            problem = "a folder, not a file";
+        else
+            problem = windows::error_text(error);
         return false;
     }
     unsigned long long size = 0;
-    std::string reason;
-    if (!regular_file_size(file.get(), size, reason)) {
-        problem = "cannot read the settings file " + path + ": " + reason;
-        return false;
-    }
-    if (size > shell::MAX_SETTINGS_TEXT) {
-        problem = "the settings file " + path + " is too long to be ours (" + std::to_string(size) +
-                  " bytes)";
-        return false;
-    }
-    text.assign(static_cast<std::size_t>(size), '\0');
-    if (!read_all(file.get(), text.data(), size, reason)) {
-        problem = "cannot read the settings file " + path + ": " + reason;
+    if (!regular_file_size(file.get(), size, problem)) return false;
+    // One byte past the limit is enough for the keeper to know it too long.
+    const unsigned long long wanted =
+        std::min<unsigned long long>(size, shell::MAX_SETTINGS_TEXT + 1);
+    text.assign(static_cast<std::size_t>(wanted), '\0');
+    if (!read_all(file.get(), text.data(), wanted, problem)) {
+        text.clear();
         return false;
     }
     return true;
 }
 
+// The store's write (see system.hpp); the problem is a bare reason.
 bool write_settings_file(const std::string& path, const std::string& text, std::string& problem) {
-    if (path.empty()) {
-        problem = "no place for the settings file";
-        return false;
-    }
-    const std::string folder = path.substr(0, path.rfind('\\'));
-    if (!CreateDirectoryW(widen(folder).c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS) {
-        problem = "cannot make the folder " + folder + ": " + last_error_text();
-        return false;
-    }
+    problem.clear();
+    const std::string folder = path.substr(0, path.find_last_of("\\/"));
+    problem = windows::make_folders(folder);
+    if (!problem.empty()) return false;
     // One temporary name per process, so two instances never share one.
     const std::string temporary = path + TEMPORARY_MARK + std::to_string(GetCurrentProcessId());
     const std::wstring wide_temporary = widen(temporary);
@@ -199,29 +180,43 @@ bool write_settings_file(const std::string& path, const std::string& text, std::
         Handle file(CreateFileW(wide_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
-            problem = "cannot write " + temporary + ": " + last_error_text();
+            problem = "cannot create a temporary file: " + last_error_text();
             return false;
         }
         DWORD put = 0;
+        // On disk before it takes the file's place.
         written =
             WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &put, nullptr) &&
             put == text.size() && FlushFileBuffers(file.get());
-        if (!written) problem = "cannot write " + temporary + ": " + last_error_text();
+        if (!written) problem = "cannot write: " + last_error_text();
     }
     if (written && !MoveFileExW(wide_temporary.c_str(), widen(path).c_str(),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        problem = "cannot replace " + path + ": " + last_error_text();
+        problem = "cannot replace the file: " + last_error_text();
         written = false;
     }
     if (!written) DeleteFileW(wide_temporary.c_str());
     return written;
 }
 
+// Whether name is one write_settings_file gives a temporary file beside
+// the settings file named file: its name, the mark and a process number.
+bool is_temporary_name(const std::wstring& name, const std::wstring& file) {
+    const std::wstring prefix = file + widen(TEMPORARY_MARK);
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+}  // namespace
+
 shell::ChoicesStore settings_file_store(const std::string& path) {
     shell::ChoicesStore store;
-    // The text as it is: the keeper judges it and names the file.
+    // Without a path nothing is read, and nothing written (the edge said so
+    // once).
     store.read = [path](std::string& text, std::string& problem) {
-        return read_settings_file(path, text, problem);
+        problem.clear();
+        return !path.empty() && read_settings_file(path, text, problem);
     };
     store.where = "settings file " + path;
     store.write = [path](const std::string& text, std::string& problem) {
@@ -231,7 +226,8 @@ shell::ChoicesStore settings_file_store(const std::string& path) {
     // lock on a file of its own beside the settings, which each save
     // replaces. Best effort: without the lock the change is still made.
     store.exclusively = [path](const std::function<void()>& change) {
-        Handle lock(path.empty()
+        const std::string folder = path.substr(0, path.find_last_of("\\/"));
+        Handle lock(path.empty() || !windows::make_folders(folder).empty()
                         ? INVALID_HANDLE_VALUE
                         : CreateFileW(widen(path + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
@@ -247,25 +243,30 @@ shell::ChoicesStore settings_file_store(const std::string& path) {
 
 void remove_stale_temporaries(const std::string& path) {
     if (path.empty()) return;
-    // A save killed halfway leaves its temporary beside the file.
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::wstring folder = widen(path.substr(0, slash + 1));
+    const std::wstring file = widen(path.substr(slash + 1));
     const std::wstring pattern = widen(path + TEMPORARY_MARK) + L"*";
-    const std::string folder = path.substr(0, path.rfind('\\') + 1);
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    if (search == INVALID_HANDLE_VALUE) return;  // none, or no folder yet
     FILETIME now_time{};
     GetSystemTimeAsFileTime(&now_time);
     const auto ticks = [](const FILETIME& t) {
         return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
     };
     const unsigned long long stale = STALE_TEMPORARY * 10000000ULL;  // 100 ns ticks
+    std::vector<std::wstring> gone;
     do {
+        // A link (a reparse point) is never followed nor removed.
         const bool regular =
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-        if (regular && ticks(now_time) - ticks(found.ftLastWriteTime) > stale)
-            DeleteFileW((widen(folder) + found.cFileName).c_str());
+        if (regular && is_temporary_name(found.cFileName, file) &&
+            ticks(now_time) - ticks(found.ftLastWriteTime) >= stale)
+            gone.push_back(folder + found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    for (const std::wstring& name : gone) DeleteFileW(name.c_str());
 }
 
 }  // namespace desktop

@@ -2,15 +2,19 @@
 // there is no console window.
 #include <SDL.h>
 
+#include <cstdio>
 #include <exception>
 
 #include "desktop/desktop.hpp"
 #include "windows/windows.hpp"
 
 int main(int, char**) {
+    // First, so that everything said from here on can be found afterwards.
+    const windows::MessageLog log;
     try {
         windows::work_beside_program();
     } catch (const std::exception& error) {
+        std::fprintf(stderr, "zumbelo: %s\n", error.what());
         windows::show_failure(error.what());
         return 1;
     }

@@ -29,8 +29,7 @@ std::string narrow(const std::wstring& text) {
     return utf8;
 }
 
-std::string last_error_text() {
-    const DWORD code = GetLastError();
+std::string error_text(DWORD code) {
     wchar_t* message = nullptr;
     const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -41,6 +40,44 @@ std::string last_error_text() {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
         text.pop_back();
     return text.empty() ? "Windows error " + std::to_string(code) : text;
+}
+
+std::string last_error_text() {
+    return error_text(GetLastError());
+}
+
+std::string own_folder() {
+    const wchar_t* appdata = _wgetenv(L"APPDATA");
+    if (!appdata || !*appdata) return {};
+    std::string folder = narrow(appdata);
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder + "\\zumbelo";
+}
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::string make_folders(const std::string& folder) {
+    if (folder.empty() || is_folder(folder)) return "";
+    const std::size_t slash = folder.find_last_of("\\/");
+    // Down to the drive or the share, which are there or not.
+    if (slash != std::string::npos && slash > 0) {
+        const std::string problem = make_folders(folder.substr(0, slash));
+        if (!problem.empty()) return problem;
+    }
+    if (!CreateDirectoryW(widen(folder).c_str(), nullptr)) {
+        const DWORD error = GetLastError();
+        if (is_folder(folder)) return "";  // another instance made it meanwhile
+        if (error == ERROR_ALREADY_EXISTS) return folder + " is not a folder";
+        return "cannot make the folder " + folder + ": " + error_text(error);
+    }
+    return "";
 }
 
 void work_beside_program() {

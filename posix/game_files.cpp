@@ -1,7 +1,5 @@
-// Game files on a desktop: opened once with the system's calls, checked, and
-// handed to the decoders as a stream over the same descriptor. With
-// settings_file.cpp and main.cpp, the desktop's POSIX part; Windows has its
-// own (windows/).
+// Game files with POSIX calls: opened once, checked through the descriptor,
+// and handed to the decoders as a stream over the same descriptor.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "desktop/desktop.hpp"
-#include "desktop/fd.hpp"
+#include "desktop/system.hpp"
+#include "posix/fd.hpp"
 
 namespace desktop {
+
+using posix::Fd;
 
 namespace {
 
@@ -61,15 +61,6 @@ base::RWopsPtr open_checked_file(const std::string& path) {
         refuse(path, SDL_GetError());
     }
     return stream;
-}
-
-void guard_standard_descriptors() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // The lowest free descriptor, which is fd itself.
-            const int null_fd = open("/dev/null", O_RDWR);
-            if (null_fd >= 0 && null_fd != fd) close(null_fd);
-        }
 }
 
 }  // namespace desktop

@@ -1,9 +1,9 @@
-// An open file descriptor owned by a scope, for the desktop's system calls.
+// An open file descriptor owned by a scope, for the POSIX calls.
 #pragma once
 
 #include <unistd.h>
 
-namespace desktop {
+namespace posix {
 
 // Closed when it goes out of scope, unless released to a new owner.
 class Fd {
@@ -29,4 +29,4 @@ private:
     int fd_;
 };
 
-}  // namespace desktop
+}  // namespace posix

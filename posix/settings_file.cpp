@@ -1,5 +1,5 @@
-#include "desktop/settings_file.hpp"
-
+// The settings file with POSIX calls: read without waiting, written to a
+// temporary file renamed over it, held against other instances with flock.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,9 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/fd.hpp"
+#include "desktop/system.hpp"
+#include "posix/fd.hpp"
 
 namespace desktop {
+
+using posix::Fd;
 
 namespace {
 
@@ -172,12 +175,14 @@ std::string no_settings_path_reason() {
     return "neither XDG_CONFIG_HOME nor HOME is set";
 }
 
+namespace {
+
+// The store's read (see system.hpp); the problem is a bare reason.
 bool read_settings_file(const std::string& path, std::string& text, std::string& problem) {
     text.clear();
     problem.clear();
-    if (path.empty()) return false;
     auto fail = [&](const std::string& why) {
-        problem = "settings file " + printable(path) + ": " + why;
+        problem = why;
         return false;
     };
     // O_NONBLOCK: a FIFO in the file's place would otherwise wait for a writer.
@@ -192,8 +197,8 @@ bool read_settings_file(const std::string& path, std::string& text, std::string&
     if (S_ISDIR(st.st_mode)) return fail("a folder, not a file");
     if (!S_ISREG(st.st_mode)) return fail("not a regular file");
 
-    // One byte past the limit is enough to know the file is too large; the
-    // size fstat gives is not trusted (files in /proc say 0).
+    // One byte past the limit is enough for the keeper to know the text is
+    // too long; the size fstat gives is not trusted (files in /proc say 0).
     std::vector<char> buffer(shell::MAX_SETTINGS_TEXT + 1);
     std::size_t got = 0;
     while (got < buffer.size()) {
@@ -203,21 +208,19 @@ bool read_settings_file(const std::string& path, std::string& text, std::string&
         if (n == 0) break;
         got += std::size_t(n);
     }
-    if (got > shell::MAX_SETTINGS_TEXT) {
-        return fail("more than " + std::to_string(shell::MAX_SETTINGS_TEXT) + " bytes");
-    }
     text.assign(buffer.data(), got);
     return true;
 }
 
+// The store's write (see system.hpp); the problem is a bare reason, naming
+// the file the link leads to when it is not the one the path names.
 bool write_settings_file(const std::string& link, const std::string& text, std::string& problem) {
     problem.clear();
     const std::string path = final_target(link);
     auto fail = [&](const std::string& why) {
-        problem = "settings not saved to " + printable(path) + ": " + why;
+        problem = path == link ? why : printable(path) + ": " + why;
         return false;
     };
-    if (path.empty()) return fail("no settings path");
     std::string folder_problem = make_folders(parent_folder(path));
     if (!folder_problem.empty()) return fail(folder_problem);
     // The player may have opened the file to others, or closed it further.
@@ -255,36 +258,12 @@ bool write_settings_file(const std::string& link, const std::string& text, std::
     return true;
 }
 
-namespace {
-
-// The file's text when it is settings text; damaged text is a problem that
-// names the file, as an unreadable file's is.
-bool read_settings_file_checked(const std::string& path, std::string& text, std::string& problem) {
-    if (!read_settings_file(path, text, problem)) return false;
-    const shell::SettingsRead read = shell::read_settings_text(text);
-    if (read.problem.empty()) return true;
-    problem = "settings file " + printable(path) + ": " + read.problem;
-    return false;
-}
-
 }  // namespace
-
-shell::Settings load_settings(const std::string& path, std::string& problem) {
-    std::string text;
-    if (read_settings_file_checked(path, text, problem))
-        return shell::read_settings_text(text).settings;
-    if (!problem.empty()) problem += "; using the default settings";
-    return {};
-}
-
-bool save_settings(const std::string& path, const shell::Settings& settings, std::string& problem) {
-    return write_settings_file(path, shell::settings_text(settings), problem);
-}
 
 shell::ChoicesStore settings_file_store(const std::string& path) {
     shell::ChoicesStore store;
-    // The text as it is: the keeper judges it and names the file. Without a
-    // path nothing is read, and nothing written (the edge said so once).
+    // Without a path nothing is read, and nothing written (the edge said so
+    // once).
     store.read = [path](std::string& text, std::string& problem) {
         problem.clear();
         return !path.empty() && read_settings_file(path, text, problem);
