@@ -13,7 +13,9 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejav
 WEB_PACKAGES=(emscripten dpkg-dev zip chromium libstb-dev python3-fonttools)
 # The page's checks in the other engines: WebKit (MiniBrowser driven by
 # WebKitWebDriver, on a virtual display) and Firefox ESR.
-WEB_ENGINES_PACKAGES=(webkit2gtk-driver firefox-esr xvfb)
+# Firefox starts no audio without an output device: its checks give it a
+# PulseAudio server of their own.
+WEB_ENGINES_PACKAGES=(webkit2gtk-driver firefox-esr xvfb pulseaudio)
 # The Windows build and its tests: the MinGW-w64 cross compiler (its POSIX
 # thread model, for std::thread; windres comes with it), ImageMagick for the
 # .exe's icon, Wine to run the result, the zip; the libraries' check encodes

@@ -24,9 +24,7 @@ done
 [[ -x $desktop_dir/zumbelo ]] || { echo "not ok - $desktop_dir/zumbelo is missing"; exit 1; }
 
 source "$root/scripts/packages.sh"
-# Firefox starts no audio without an output device: its checks give it a
-# PulseAudio server of their own.
-bash "$root/scripts/deps.sh" "${WEB_ENGINES_PACKAGES[@]}" pulseaudio
+bash "$root/scripts/deps.sh" "${WEB_ENGINES_PACKAGES[@]}"
 source "$root/tests/web/serve.sh"
 work=$(mktemp -d)
 # shellcheck disable=SC2317 # called by the trap
