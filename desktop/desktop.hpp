@@ -16,6 +16,7 @@
 #include "base/files.hpp"
 #include "base/sound.hpp"
 #include "shell/game_frame.hpp"
+#include "shell/settings.hpp"
 #include "shell/shell.hpp"
 #include "shell/startup.hpp"
 
@@ -213,5 +214,16 @@ int run_program(int frame_limit = 0, const shell::StepDone& step_done = nullptr,
 // manager's borders included (waiting briefly for it to say how wide they
 // are): a window that does not fit is made smaller and centred.
 void fit_window_on_screen(SDL_Window* window);
+
+// The keeper's store over the settings file at path, through the system's
+// calls (system.hpp): it moves the text's bytes and says where they live
+// ("settings file <path>"); the keeper judges the text and words every
+// message. Fullscreen is the window's, not the store's. An empty path gives
+// a store that keeps nothing and says nothing.
+shell::ChoicesStore settings_file_store(const std::string& path);
+
+// A path for a one-line message: control bytes (a newline in an environment
+// variable) shown as '?'. Non-ASCII names stay, home folders may be Cyrillic.
+std::string printable_path(const std::string& path);
 
 }  // namespace desktop

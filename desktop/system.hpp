@@ -6,6 +6,7 @@
 // system.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "base/common.hpp"
@@ -32,35 +33,33 @@ std::string settings_path();
 // Why settings_path() is empty, for that one line.
 std::string no_settings_path_reason();
 
-// The keeper's store over the settings file at path: it moves the text's
-// bytes and says where they live ("settings file <path>"); the keeper
-// judges the text and words every message, so a problem here is a bare
-// reason ("Permission denied", "not a regular file"). Fullscreen is the
-// window's, not the store's. An empty path gives a store that keeps
-// nothing and says nothing.
+// The settings file's bytes, for the keeper's store (desktop.hpp,
+// settings_file_store), which judges none of them: a problem here is a bare
+// reason ("Permission denied", "not a regular file"), the store saying
+// where.
 //
-// read: the text as it is. False and no problem when there is no file (the
-// first run). Anything else in the file's place (a folder, a pipe, no
-// permission) gives false and a problem. Never waits, and never reads more
-// than shell::MAX_SETTINGS_TEXT + 1 bytes: a longer file comes back cut
-// there, for the keeper to find too long.
-//
-// write: replaces the text so that the file is at every moment the old one
-// or the new one whole, even when the game is killed or the machine stops
-// halfway: the text goes to a temporary file beside it, on disk before it
-// takes the file's place. Missing folders are made, the player's alone. A
-// file the player has opened to others or closed further stays so, and a
-// new one is the player's alone (on POSIX the old file's mode, a new one
-// 0600; on Windows the folder's permissions, which in %APPDATA% are the
-// player's). On POSIX a settings file that is a symbolic link stays one:
-// the file it names is written. On failure, false with a problem, and no
-// temporary file is left.
-//
-// exclusively: a change (read, merge, write) held against every other
-// instance of the game through a lock file beside the settings, so that two
-// storing at once each keep the other's change. Best effort: where the lock
-// cannot be had the change is still made.
-shell::ChoicesStore settings_file_store(const std::string& path);
+// The text as it is. False and no problem when there is no file (the first
+// run). Anything else in the file's place (a folder, a pipe, no permission)
+// gives false and a problem. Never waits, and never reads more than
+// shell::MAX_SETTINGS_TEXT + 1 bytes: a longer file comes back cut there,
+// for the keeper to find too long.
+bool read_settings_file(const std::string& path, std::string& text, std::string& problem);
+// Replaces the text so that the file is at every moment the old one or the
+// new one whole, even when the game is killed or the machine stops halfway:
+// the text goes to a temporary file beside it, on disk before it takes the
+// file's place. Missing folders are made, the player's alone. A file the
+// player has opened to others or closed further stays so, and a new one is
+// the player's alone (on POSIX the old file's mode, a new one 0600; on
+// Windows the folder's permissions, which in %APPDATA% are the player's).
+// On POSIX a settings file that is a symbolic link stays one: the file it
+// names is written. On failure, false with a problem, and no temporary file
+// is left.
+bool write_settings_file(const std::string& path, const std::string& text, std::string& problem);
+// Runs change (read, merge, write) holding a lock against every other
+// instance of the game, through a lock file beside the settings, so that
+// two storing at once each keep the other's change. Best effort: where the
+// lock cannot be had the change is still made.
+void with_settings_locked(const std::string& path, const std::function<void()>& change);
 
 // A save killed halfway leaves its temporary file beside the settings file.
 // Removes those older than STALE_TEMPORARY (a save takes milliseconds; a

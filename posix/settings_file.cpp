@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/desktop.hpp"
 #include "desktop/system.hpp"
 #include "posix/fd.hpp"
 
@@ -57,17 +58,6 @@ bool is_temporary_name(const std::string& name, const std::string& file) {
     });
 }
 
-// A path for a one-line message: control bytes (a newline in an environment
-// variable) shown as '?'. Non-ASCII names stay, home folders may be Cyrillic.
-std::string printable(const std::string& path) {
-    std::string out = path;
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) c = '?';
-    }
-    return out;
-}
-
 std::string join(std::string folder, const std::string& rest) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     return folder + "/" + rest;
@@ -94,11 +84,11 @@ std::string make_folders(const std::string& folder) {
         // Looked at first: for a folder that exists, some file systems
         // answer mkdir with EROFS or EACCES rather than EEXIST.
         if (!is_folder(part) && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return "cannot create folder " + printable(part) + ": " + std::strerror(errno);
+            return "cannot create folder " + printable_path(part) + ": " + std::strerror(errno);
         }
         if (end == std::string::npos) break;
     }
-    if (!is_folder(folder)) return printable(folder) + " is not a folder";
+    if (!is_folder(folder)) return printable_path(folder) + " is not a folder";
     return "";
 }
 
@@ -175,9 +165,6 @@ std::string no_settings_path_reason() {
     return "neither XDG_CONFIG_HOME nor HOME is set";
 }
 
-namespace {
-
-// The store's read (see system.hpp); the problem is a bare reason.
 bool read_settings_file(const std::string& path, std::string& text, std::string& problem) {
     text.clear();
     problem.clear();
@@ -218,7 +205,7 @@ bool write_settings_file(const std::string& link, const std::string& text, std::
     problem.clear();
     const std::string path = final_target(link);
     auto fail = [&](const std::string& why) {
-        problem = path == link ? why : printable(path) + ": " + why;
+        problem = path == link ? why : printable_path(path) + ": " + why;
         return false;
     };
     std::string folder_problem = make_folders(parent_folder(path));
@@ -258,25 +245,9 @@ bool write_settings_file(const std::string& link, const std::string& text, std::
     return true;
 }
 
-}  // namespace
-
-shell::ChoicesStore settings_file_store(const std::string& path) {
-    shell::ChoicesStore store;
-    // Without a path nothing is read, and nothing written (the edge said so
-    // once).
-    store.read = [path](std::string& text, std::string& problem) {
-        problem.clear();
-        return !path.empty() && read_settings_file(path, text, problem);
-    };
-    store.where = "settings file " + printable(path);
-    store.write = [path](const std::string& text, std::string& problem) {
-        return path.empty() || write_settings_file(path, text, problem);
-    };
-    store.exclusively = [path](const std::function<void()>& change) {
-        SettingsLock lock(path);
-        change();
-    };
-    return store;
+void with_settings_locked(const std::string& path, const std::function<void()>& change) {
+    SettingsLock lock(path);
+    change();
 }
 
 void remove_stale_temporaries(const std::string& path) {

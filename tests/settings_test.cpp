@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "desktop/desktop.hpp"
 #include "desktop/system.hpp"
 #include "test_support.hpp"
 #include "ui/menu.hpp"

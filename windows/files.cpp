@@ -136,9 +136,6 @@ std::string no_settings_path_reason() {
     return "APPDATA is not set";
 }
 
-namespace {
-
-// The store's read (see system.hpp); the problem is a bare reason.
 bool read_settings_file(const std::string& path, std::string& text, std::string& problem) {
     text.clear();
     problem.clear();
@@ -199,6 +196,8 @@ bool write_settings_file(const std::string& path, const std::string& text, std::
     return written;
 }
 
+namespace {
+
 // Whether name is one write_settings_file gives a temporary file beside
 // the settings file named file: its name, the mark and a process number.
 bool is_temporary_name(const std::wstring& name, const std::wstring& file) {
@@ -210,35 +209,20 @@ bool is_temporary_name(const std::wstring& name, const std::wstring& file) {
 
 }  // namespace
 
-shell::ChoicesStore settings_file_store(const std::string& path) {
-    shell::ChoicesStore store;
-    // Without a path nothing is read, and nothing written (the edge said so
-    // once).
-    store.read = [path](std::string& text, std::string& problem) {
-        problem.clear();
-        return !path.empty() && read_settings_file(path, text, problem);
-    };
-    store.where = "settings file " + path;
-    store.write = [path](const std::string& text, std::string& problem) {
-        return path.empty() || write_settings_file(path, text, problem);
-    };
-    // Held from a change's read to its move by every instance of the game: a
-    // lock on a file of its own beside the settings, which each save
-    // replaces. Best effort: without the lock the change is still made.
-    store.exclusively = [path](const std::function<void()>& change) {
-        const std::string folder = path.substr(0, path.find_last_of("\\/"));
-        Handle lock(path.empty() || !windows::make_folders(folder).empty()
-                        ? INVALID_HANDLE_VALUE
-                        : CreateFileW(widen(path + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        OVERLAPPED whole{};
-        const bool held =
-            lock.valid() && LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole);
-        change();
-        if (held) UnlockFileEx(lock.get(), 0, 1, 0, &whole);
-    };
-    return store;
+// A lock on a file of its own beside the settings, which each save
+// replaces.
+void with_settings_locked(const std::string& path, const std::function<void()>& change) {
+    const std::string folder = path.substr(0, path.find_last_of("\\/"));
+    Handle lock(path.empty() || !windows::make_folders(folder).empty()
+                    ? INVALID_HANDLE_VALUE
+                    : CreateFileW(widen(path + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    OVERLAPPED whole{};
+    const bool held =
+        lock.valid() && LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole);
+    change();
+    if (held) UnlockFileEx(lock.get(), 0, 1, 0, &whole);
 }
 
 void remove_stale_temporaries(const std::string& path) {
