@@ -54,7 +54,7 @@ bool write_all(HANDLE file, const std::string& bytes) {
            put == bytes.size();
 }
 
-// Keeps the newest lines of an open log within LOG_KEPT bytes.
+// Cuts an open log down to its newest lines, within LOG_KEPT bytes.
 void cut(HANDLE file, unsigned long long size) {
     std::string kept(LOG_KEPT, '\0');
     LARGE_INTEGER from{};
@@ -116,7 +116,7 @@ MessageLog::MessageLog() {
     _dup2(pipe, err);
     _close(pipe);  // stderr's descriptor holds the pipe's only writing end now
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    reader_ = std::thread([this, read_end] { keep(read_end); });
+    reader_ = std::thread([this, read_end] { copy_lines(read_end); });
 }
 
 MessageLog::~MessageLog() {
@@ -133,7 +133,7 @@ MessageLog::~MessageLog() {
     if (back >= 0) _close(back);
 }
 
-void MessageLog::keep(HANDLE from) {
+void MessageLog::copy_lines(HANDLE from) {
     Handle pipe(from);
     std::string pending;
     char buffer[512];

@@ -70,7 +70,7 @@ public:
     MessageLog& operator=(const MessageLog&) = delete;
 
 private:
-    void keep(HANDLE from);  // the reading thread
+    void copy_lines(HANDLE from);  // the reading thread: each line to the log
     void write(const std::string& line);
 
     int given_ = -1;    // a copy of the error output the program was given
